@@ -1,0 +1,30 @@
+#include "minihost/call_log.h"
+
+namespace minihost {
+
+void CallLog::Enable(bool on) {
+  std::lock_guard lock(mutex_);
+  enabled_ = on;
+}
+
+bool CallLog::enabled() const {
+  std::lock_guard lock(mutex_);
+  return enabled_;
+}
+
+void CallLog::Record(const std::string& call) {
+  std::lock_guard lock(mutex_);
+  if (enabled_) entries_.push_back(call);
+}
+
+std::vector<std::string> CallLog::Entries() const {
+  std::lock_guard lock(mutex_);
+  return entries_;
+}
+
+void CallLog::Clear() {
+  std::lock_guard lock(mutex_);
+  entries_.clear();
+}
+
+} // namespace minihost

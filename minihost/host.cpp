@@ -1,0 +1,165 @@
+#include "minihost/host.h"
+
+#include <cstring>
+
+#include "minihost/services/services.h"
+
+namespace minihost {
+namespace {
+
+thread_local Host* current_host = nullptr;
+
+SPErr AcquireSuite(const char* name, A_long version, const void** suite) {
+  Host& host = CurrentHost();
+  host.Enter("AcquireSuite");
+  if (suite == nullptr || name == nullptr) return A_Err_PARAMETER;
+  *suite = nullptr;
+  if (host.faults().SuiteUnavailable(name, version)) return A_Err_MISSING_SUITE;
+  const void* table = host.FindSuite(name, version);
+  if (table == nullptr) return A_Err_MISSING_SUITE;
+  host.accounting().Opened(SuiteKind(name, version));
+  *suite = table;
+  return A_Err_NONE;
+}
+
+SPErr ReleaseSuite(const char* name, A_long version) {
+  Host& host = CurrentHost();
+  host.Enter("ReleaseSuite");
+  if (name == nullptr) return A_Err_PARAMETER;
+  return host.accounting().Closed(SuiteKind(name, version)) ? A_Err_NONE : A_Err_PARAMETER;
+}
+
+A_Boolean IsEqual(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+
+void RegisterModuleCallback(Registration* out, const A_u_char* node_name, const A_u_char* match_name,
+                            const A_u_char* category, const A_u_char* entry_point, A_long kind, A_long major,
+                            A_long minor, A_long reserved_info) {
+  auto text = [](const A_u_char* s) { return s != nullptr ? std::string(reinterpret_cast<const char*>(s)) : ""; };
+  ++out->calls;
+  out->node_name = text(node_name);
+  out->match_name = text(match_name);
+  out->category = text(category);
+  out->entry_point = text(entry_point);
+  out->kind = kind;
+  out->api_major = major;
+  out->api_minor = minor;
+  out->reserved_info = reserved_info;
+}
+
+PF_Err PluginDataCallback(PF_PluginDataPtr inPtr, const A_u_char* name, const A_u_char* match_name,
+                          const A_u_char* category, const A_u_char* entry_point, A_long kind, A_long major,
+                          A_long minor, A_long reserved_info) {
+  RegisterModuleCallback(static_cast<Registration*>(inPtr), name, match_name, category, entry_point, kind, major, minor,
+                         reserved_info);
+  return PF_Err_NONE;
+}
+
+} // namespace
+
+std::string SuiteKind(const std::string& name, A_long version) {
+  return "suite " + name + " " + std::to_string(version);
+}
+
+Host& CurrentHost() {
+  if (current_host == nullptr) std::abort(); // a service called outside any command
+  return *current_host;
+}
+
+Host* CurrentHostOrNull() { return current_host; }
+
+HostScope::HostScope(Host& host) : previous_(current_host) { current_host = &host; }
+HostScope::~HostScope() { current_host = previous_; }
+
+Host::Host() {
+  basic_.AcquireSuite = &AcquireSuite;
+  basic_.ReleaseSuite = &ReleaseSuite;
+  basic_.IsEqual = &IsEqual;
+  RegisterCoreServices(*this);
+  RegisterTextServices(*this);
+  RegisterPixelServices(*this);
+  RegisterStreamServices(*this);
+  RegisterRenderServices(*this);
+  PrepareCommandRecords();
+}
+
+Host::~Host() = default;
+
+void Host::AttachModule(std::unique_ptr<Module> module) {
+  module_ = std::move(module);
+  registration_ = Registration{};
+  if (module_->registration_entry() != nullptr) {
+    HostScope scope(*this);
+    module_->registration_entry()(&registration_, &PluginDataCallback, &basic_, "minihost", "1.0");
+  }
+}
+
+void Host::LoadModule(const std::string& path) { AttachModule(Module::Load(path)); }
+
+void Host::PrepareCommandRecords() {
+  in_data_ = PF_InData{};
+  out_data_ = PF_OutData{};
+  in_data_.utils = &utils_;
+  in_data_.effect_ref = effect_ref();
+  in_data_.quality = PF_Quality_HI;
+  in_data_.version = PF_SpecVersion{13, 28};
+  in_data_.appl_id = appl_id;
+  in_data_.num_params = A_long(project_.effect.params.size());
+  in_data_.time_step = 1;
+  in_data_.local_time_step = 1;
+  in_data_.time_scale = 1;
+  in_data_.downsample_x = PF_RationalScale{1, 1};
+  in_data_.downsample_y = PF_RationalScale{1, 1};
+  in_data_.pixel_aspect_ratio = PF_RationalScale{1, 1};
+  in_data_.pica_basicP = &basic_;
+  for (auto& prepare : in_data_preparers_) prepare(*this, in_data_);
+}
+
+PF_Err Host::SendCommand(PF_Cmd cmd, PF_ParamDef* params[], PF_LayerDef* output, void* extra) {
+  if (module_ == nullptr || module_->main() == nullptr) return PF_Err_INVALID_CALLBACK;
+  HostScope scope(*this);
+  return module_->main()(cmd, &in_data_, &out_data_, params, output, extra);
+}
+
+PF_Err Host::GlobalSetup() {
+  PrepareCommandRecords();
+  return SendCommand(PF_Cmd_GLOBAL_SETUP);
+}
+
+PF_Err Host::ParamsSetup() {
+  auto& params = project_.effect.params;
+  params.clear();
+  EffectParam input;
+  input.def.param_type = PF_Param_LAYER;
+  params.push_back(input);
+  PrepareCommandRecords();
+  return SendCommand(PF_Cmd_PARAMS_SETUP);
+}
+
+PF_Err Host::About(std::string* text) {
+  PrepareCommandRecords();
+  const PF_Err err = SendCommand(PF_Cmd_ABOUT);
+  if (text != nullptr) text->assign(out_data_.return_msg, strnlen(out_data_.return_msg, sizeof(out_data_.return_msg)));
+  return err;
+}
+
+CallFault Host::Enter(const char* call) {
+  call_log_.Record(call);
+  return faults_.OnCall(call);
+}
+
+const void* Host::FindSuite(const std::string& name, A_long version) const {
+  auto it = suites_.find({name, version});
+  return it == suites_.end() ? nullptr : it->second.get();
+}
+
+long Host::SuitesOutstanding() const {
+  long total = 0;
+  for (const auto& [key, table] : suites_) total += accounting_.Outstanding(SuiteKind(key.first, key.second));
+  return total;
+}
+
+long Host::SuiteAcquisitions(const std::string& name, A_long version) const {
+  return accounting_.TotalOpened(SuiteKind(name, version));
+}
+
+} // namespace minihost

@@ -1,0 +1,131 @@
+// The stand-in host: loads a module as a compositing host does, keeps a
+// project, serves every call the module makes, and counts every handle.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "minihost/accounting.h"
+#include "minihost/call_log.h"
+#include "minihost/fault_plan.h"
+#include "minihost/module.h"
+#include "minihost/project.h"
+#include "pluginapi.h"
+
+namespace minihost {
+
+class Host {
+ public:
+  Host();
+  ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  // ---- the module
+  // Loads a module file and registers it (see Module::Load). Throws on failure.
+  void LoadModule(const std::string& path);
+  // Uses entry points linked into this process (tests of effect internals).
+  void AttachModule(std::unique_ptr<Module> module);
+  const Module* module() const { return module_.get(); }
+  const Registration& registration() const { return registration_; }
+
+  // ---- commands. Each prepares fresh in_data/out_data records, makes this host
+  // the current one on the calling thread, and sends the command.
+  PF_Err SendCommand(PF_Cmd cmd, PF_ParamDef* params[] = nullptr, PF_LayerDef* output = nullptr, void* extra = nullptr);
+  PF_Err GlobalSetup();
+  // Collects the parameter definitions into the project's effect instance.
+  PF_Err ParamsSetup();
+  PF_Err About(std::string* text);
+
+  // The records of the latest (or the next, for direct calls) command.
+  PF_InData& in_data() { return in_data_; }
+  PF_OutData& out_data() { return out_data_; }
+  // Resets in_data/out_data to what a command at the current time receives.
+  // Services that add time or frame fields hook in through in_data_preparers.
+  void PrepareCommandRecords();
+  std::vector<std::function<void(Host&, PF_InData&)>>& in_data_preparers() { return in_data_preparers_; }
+
+  // ---- the project, accounting, faults, call log
+  Project& project() { return project_; }
+  const Project& project() const { return project_; }
+  Accounting& accounting() { return accounting_; }
+  FaultPlan& faults() { return faults_; }
+  CallLog& call_log() { return call_log_; }
+  A_long appl_id = PF_APPL_ID_AFTER_EFFECTS;
+
+  // Every service calls this first: it logs the call, counts it, and reports
+  // an injected fault.
+  CallFault Enter(const char* call);
+
+  // ---- suites served to the module, by (name, version). A pair that was never
+  // registered is refused. Services fill in the functions they serve.
+  template <typename Table>
+  Table& SuiteTable(const std::string& name, A_long version) {
+    auto key = std::make_pair(name, version);
+    auto it = suites_.find(key);
+    if (it == suites_.end()) {
+      auto table = std::make_shared<Table>();
+      it = suites_.emplace(key, std::shared_ptr<void>(table)).first;
+    }
+    return *static_cast<Table*>(it->second.get());
+  }
+  const void* FindSuite(const std::string& name, A_long version) const;
+  SPBasicSuite* basic_suite() { return &basic_; }
+  PF_UtilCallbacks& utils() { return utils_; }
+  PF_ProgPtr effect_ref() { return reinterpret_cast<PF_ProgPtr>(&effect_token_); }
+  // Suites acquired and not yet released, over all pairs.
+  long SuitesOutstanding() const;
+  long SuiteAcquisitions(const std::string& name, A_long version) const;
+
+  // Per-host state of a service, created on first use.
+  template <typename T>
+  T& State() {
+    std::lock_guard lock(state_mutex_);
+    auto& slot = state_[std::type_index(typeid(T))];
+    if (!slot) slot = std::shared_ptr<void>(std::make_shared<T>(*this));
+    return *static_cast<T*>(slot.get());
+  }
+
+ private:
+  std::unique_ptr<Module> module_;
+  Registration registration_;
+  Project project_;
+  Accounting accounting_;
+  FaultPlan faults_;
+  CallLog call_log_;
+  SPBasicSuite basic_{};
+  PF_UtilCallbacks utils_{};
+  PF_InData in_data_{};
+  PF_OutData out_data_{};
+  int effect_token_ = 0;
+  std::map<std::pair<std::string, A_long>, std::shared_ptr<void>> suites_;
+  std::vector<std::function<void(Host&, PF_InData&)>> in_data_preparers_;
+  std::mutex state_mutex_;
+  std::map<std::type_index, std::shared_ptr<void>> state_;
+};
+
+// The host serving the calling thread's current command.
+Host& CurrentHost();
+Host* CurrentHostOrNull();
+
+// Makes `host` the current host of this thread for a scope.
+class HostScope {
+ public:
+  explicit HostScope(Host& host);
+  ~HostScope();
+  HostScope(const HostScope&) = delete;
+  HostScope& operator=(const HostScope&) = delete;
+
+ private:
+  Host* previous_;
+};
+
+std::string SuiteKind(const std::string& name, A_long version);
+
+} // namespace minihost
