@@ -1,0 +1,58 @@
+// The records of the text model: outlines as the host delivers them, and the
+// units of delay they are grouped into.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "pf_path.h"
+
+namespace ravelline {
+
+// Axis-aligned box in render pixels of the layer's frame (x right, y down).
+// All four values exactly 0 mark an outline that grouping has already placed.
+struct Bounds {
+  double min_x = 0;
+  double min_y = 0;
+  double max_x = 0;
+  double max_y = 0;
+};
+
+// One closed outline path: `segment_count` cubic segments through `vertices`,
+// the last joining back to the first.
+struct TextOutline {
+  int32_t segment_count = 0;
+  std::vector<PF_PathVertex> vertices;
+  Bounds bounds; // over every vertex and both tangent points of each
+};
+
+// A unit's render state at one time (filled by the render driver; grouping
+// sets only `tracking_offset`).
+struct UnitRenderState {
+  double position_delta_x = 0;
+  double position_delta_y = 0;
+  double anchor_delta_x = 0;
+  double anchor_delta_y = 0;
+  double scale_ratio_x = 0;
+  double scale_ratio_y = 0;
+  double opacity = 0;
+  double blur = 0;
+  double hue_shift = 0;
+  double position_x = 0;
+  double position_y = 0;
+  double tracking_offset = 0;
+};
+
+// A unit of delay: outlines drawn and delayed as one. Sequences of outlines and
+// units are accessed with bounds-tested `.at()`.
+struct TextUnit {
+  int32_t outline_count = 0; // always outlines.size()
+  std::vector<TextOutline> outlines;
+  Bounds bounds;
+  UnitRenderState state;
+  UnitRenderState motion_state;
+  int32_t line = 0;
+  int32_t index = 0; // position in reading order; travels with the unit
+};
+
+} // namespace ravelline
