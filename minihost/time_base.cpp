@@ -7,7 +7,7 @@ namespace minihost {
 
 TimeBase CompTimeBase(const Composition& comp) {
   const double rate = comp.frame_rate > 0 ? comp.frame_rate : 30.0;
-  if (std::abs(rate - std::round(rate)) < 1e-9) return TimeBase{A_u_long(std::lround(rate)), 1};
+  if (std::abs(rate - std::round(rate)) < 1e-9) return TimeBase{A_u_long(std::lround(rate)) * 100, 100};
   return TimeBase{A_u_long(std::lround(rate * 1000.0)), 1000};
 }
 

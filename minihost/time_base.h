@@ -1,6 +1,7 @@
 // How the host counts time. Composition times are A_Time values in the
-// composition's scale: an integral frame rate r counts r ticks a second (one
-// tick a frame); any other rate counts round(1000 r) ticks a second, 1000 a frame.
+// composition's scale: an integral frame rate r counts 100 r ticks a second
+// (100 ticks a frame, fine enough for a motion-blur shutter of a few degrees);
+// any other rate counts round(1000 r) ticks a second, 1000 a frame.
 // Layer times use the same scale: layer = (comp - in_point) / time_stretch.
 #pragma once
 
@@ -10,8 +11,8 @@
 namespace minihost {
 
 struct TimeBase {
-  A_u_long scale = 30;     // ticks per second
-  A_long frame_ticks = 1;  // composition ticks per frame
+  A_u_long scale = 3000;   // ticks per second
+  A_long frame_ticks = 100;  // composition ticks per frame
 };
 
 TimeBase CompTimeBase(const Composition& comp);

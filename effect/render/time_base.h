@@ -1,0 +1,37 @@
+// The time base of one render: how far apart frames, shutter and unit delays
+// lie in composition time units. Only time values are computed with; every
+// derived time keeps the scale of the host's conversion.
+#pragma once
+
+#include <cstdint>
+
+#include "pf_basic.h"
+
+namespace ravelline {
+
+struct RenderTimeBase {
+  A_long frame_ticks = 0;   // composition time units per host time step
+  A_long shutter_span = 0;  // motion-blur shutter length
+  A_long shutter_open = 0;  // motion-blur shutter phase
+  double delay_ticks = 0;   // delay from one unit to the next
+  A_long base = 0;          // B: the time of an undelayed unit
+  A_long reference = 0;     // R: when the text and the reference transform are read
+};
+
+struct TimeBaseInputs {
+  A_long frame_time = 0;       // F, the composition time of the frame
+  A_long next_frame_time = 0;  // composition time one time step later
+  PF_Fixed shutter_angle = 0;  // in_data fields
+  PF_Fixed shutter_phase = 0;
+  A_long local_time_step = 0;
+  A_long time_step = 0;
+  double delay_frames = 0;
+};
+
+RenderTimeBase ComputeTimeBase(const TimeBaseInputs& in);
+
+// A 64-bit float truncated toward zero into the 32-bit time range; values
+// outside it (and NaN, as 0) saturate rather than overflow.
+A_long TruncateTime(double value);
+
+} // namespace ravelline
