@@ -14,7 +14,6 @@ struct Channels {
   double a, r, g, b;
 };
 
-Channels Read(const PF_Pixel& p) { return {p.alpha / 255.0, p.red / 255.0, p.green / 255.0, p.blue / 255.0}; }
 Channels Read(const PF_Pixel16& p) {
   constexpr double kWhite = 32768.0;
   return {p.alpha / kWhite, p.red / kWhite, p.green / kWhite, p.blue / kWhite};
