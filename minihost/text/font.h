@@ -1,0 +1,92 @@
+// A font the host lays text out with: a face of a real font file, found by
+// family name through fontconfig or opened from a file path. Shaping and glyph
+// contours are given in font units (y up); the layout scales them to pixels.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace minihost {
+
+// A font that cannot be found or opened. The message names the font.
+class FontError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Where a font lives: its file and the face index inside it.
+struct FontLocation {
+  std::string file;
+  int index = 0;
+  std::string family; // the family the file declares (empty for a path given directly)
+};
+
+// A name containing a path separator or ending in a font file extension is a
+// path; anything else is a fontconfig pattern ("DejaVu Sans", "DejaVu Sans:bold").
+bool IsFontPath(std::string_view name);
+// Throws FontError when no installed font has the requested family (fontconfig
+// would otherwise substitute another family silently).
+FontLocation FindFont(const std::string& name_or_path);
+
+// One point of a glyph contour, as the font stores it.
+enum class PointKind { kOn, kQuadratic, kCubic };
+struct GlyphPoint {
+  double x = 0, y = 0;
+  PointKind kind = PointKind::kOn;
+};
+using GlyphContour = std::vector<GlyphPoint>;
+
+// One shaped glyph; positions and advances in font units.
+struct ShapedGlyph {
+  uint32_t glyph_id = 0;
+  uint32_t cluster = 0; // byte offset of its first character in the shaped text
+  double x_advance = 0, y_advance = 0;
+  double x_offset = 0, y_offset = 0;
+};
+
+class Font {
+ public:
+  explicit Font(const FontLocation& location); // throws FontError
+  ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
+  const FontLocation& location() const { return location_; }
+  double units_per_em() const { return units_per_em_; }
+
+  // Shapes one line of UTF-8 text with the font's own features (kerning,
+  // ligatures); script and direction are guessed from the text.
+  std::vector<ShapedGlyph> Shape(std::string_view utf8) const;
+  // The glyph's advance before shaping adjusts it (no kerning).
+  double NominalAdvance(uint32_t glyph_id) const;
+  // The glyph's contours in the font's order, unhinted.
+  std::vector<GlyphContour> Contours(uint32_t glyph_id) const;
+
+ private:
+  struct Faces;
+  FontLocation location_;
+  double units_per_em_ = 1000;
+  std::unique_ptr<Faces> faces_;
+  mutable std::mutex mutex_; // the FreeType face is not safe to share between threads
+};
+
+// Opens the font a layer names (family or path). Throws FontError.
+std::shared_ptr<const Font> OpenFont(const std::string& name_or_path);
+
+// Fonts opened once per name and kept.
+class FontCache {
+ public:
+  std::shared_ptr<const Font> Get(const std::string& name_or_path); // throws FontError
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, std::shared_ptr<const Font>> fonts_;
+};
+
+} // namespace minihost

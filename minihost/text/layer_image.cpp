@@ -1,0 +1,111 @@
+#include "minihost/text/layer_image.h"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <memory>
+
+namespace minihost {
+namespace {
+
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextDeleter {
+  void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+
+bool Usable(const RasterTarget& t) {
+  return t.pixels != nullptr && t.width > 0 && t.height > 0 && t.rowbytes >= A_long(t.width * sizeof(PF_Pixel)) &&
+         t.scale_x > 0 && t.scale_y > 0;
+}
+
+void AddPath(cairo_t* cr, const Outline& outline) {
+  const auto& v = outline.vertices;
+  if (v.empty()) return;
+  cairo_move_to(cr, v[0].x, v[0].y);
+  for (size_t k = 0; k < v.size(); ++k) {
+    const CubicSegment s = OutlineSegment(outline, k);
+    cairo_curve_to(cr, s.c1.x, s.c1.y, s.c2.x, s.c2.y, s.p1.x, s.p1.y);
+  }
+  cairo_close_path(cr);
+}
+
+} // namespace
+
+PixelRect EnclosingPixels(const Box& box) {
+  if (box.empty) return PixelRect{};
+  return PixelRect{int(std::floor(box.min_x)), int(std::floor(box.min_y)), int(std::ceil(box.max_x)),
+                   int(std::ceil(box.max_y))};
+}
+
+Outline SolidOutline(const Layer& layer) {
+  const double w = layer.solid_width, h = layer.solid_height;
+  return OutlineFromSegments({StraightSegment({0, 0}, {w, 0}), StraightSegment({w, 0}, {w, h}),
+                              StraightSegment({w, h}, {0, h}), StraightSegment({0, h}, {0, 0})});
+}
+
+Box LayerBounds(const Layer& layer, TextCache& cache) {
+  if (layer.type == LayerType::kSolid) {
+    Box box;
+    if (layer.solid_width > 0 && layer.solid_height > 0) {
+      box.Add(0, 0);
+      box.Add(layer.solid_width, layer.solid_height);
+    }
+    return box;
+  }
+  return cache.Text(layer)->bounds;
+}
+
+Box LayerBounds(const Layer& layer) {
+  TextCache cache;
+  return LayerBounds(layer, cache);
+}
+
+bool RasterizeOutlines(const std::vector<Outline>& outlines, std::array<uint8_t, 3> color, const RasterTarget& target) {
+  if (!Usable(target)) return false;
+  // Coverage is drawn into an alpha mask; the colour is the same everywhere,
+  // so the straight pixels are the colour with the coverage as alpha.
+  std::unique_ptr<cairo_surface_t, SurfaceDeleter> mask(
+      cairo_image_surface_create(CAIRO_FORMAT_A8, target.width, target.height));
+  if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) return false;
+  {
+    std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(mask.get()));
+    cairo_translate(cr.get(), -target.origin_x, -target.origin_y);
+    cairo_scale(cr.get(), target.scale_x, target.scale_y);
+    cairo_set_fill_rule(cr.get(), CAIRO_FILL_RULE_WINDING);
+    for (const Outline& outline : outlines) AddPath(cr.get(), outline);
+    cairo_set_source_rgba(cr.get(), 0, 0, 0, 1);
+    cairo_fill(cr.get());
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return false;
+  }
+  cairo_surface_flush(mask.get());
+  const unsigned char* coverage = cairo_image_surface_get_data(mask.get());
+  const int stride = cairo_image_surface_get_stride(mask.get());
+  for (int j = 0; j < target.height; ++j) {
+    const unsigned char* src = coverage + size_t(j) * size_t(stride);
+    auto* dst =
+        reinterpret_cast<PF_Pixel*>(reinterpret_cast<char*>(target.pixels) + size_t(j) * size_t(target.rowbytes));
+    for (int i = 0; i < target.width; ++i) {
+      dst[i] = src[i] == 0 ? PF_Pixel{0, 0, 0, 0} : PF_Pixel{src[i], color[0], color[1], color[2]};
+    }
+  }
+  return true;
+}
+
+bool RasterizeLayer(const Layer& layer, TextCache& cache, const RasterTarget& target) {
+  if (layer.type == LayerType::kSolid) {
+    std::vector<Outline> rectangle;
+    if (layer.solid_width > 0 && layer.solid_height > 0) rectangle.push_back(SolidOutline(layer));
+    return RasterizeOutlines(rectangle, layer.solid_color, target);
+  }
+  return RasterizeOutlines(cache.Text(layer)->outlines, layer.fill_color, target);
+}
+
+bool RasterizeLayer(const Layer& layer, int width, int height, double origin_x, double origin_y, PF_Pixel* out,
+                    A_long rowbytes) {
+  TextCache cache;
+  return RasterizeLayer(layer, cache, RasterTarget{out, rowbytes, width, height, origin_x, origin_y, 1, 1});
+}
+
+} // namespace minihost

@@ -1,0 +1,58 @@
+// The layer's own image: what the layer shows before any effect, rasterised
+// from the same layout whose outlines the host hands out. A text layer is its
+// glyph outlines filled in the fill colour (anti-aliased, non-zero winding);
+// a solid layer is a rectangle of its colour from (0, 0) to its size.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "minihost/project.h"
+#include "minihost/text/glyph_outlines.h"
+#include "minihost/text/text_cache.h"
+#include "pf_basic.h"
+
+namespace minihost {
+
+// Whole pixels, right and bottom exclusive.
+struct PixelRect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int width() const { return right - left; }
+  int height() const { return bottom - top; }
+  bool empty() const { return right <= left || bottom <= top; }
+};
+
+// The smallest rectangle of whole pixels that holds the box.
+PixelRect EnclosingPixels(const Box& box);
+
+// The box in layer pixels that holds the layer's image; empty for text
+// without glyph contours. Throws FontError.
+Box LayerBounds(const Layer& layer, TextCache& cache);
+Box LayerBounds(const Layer& layer);
+
+// An 8-bit straight-alpha buffer (PF_Pixel: alpha, red, green, blue). The layer
+// frame is scaled by (scale_x, scale_y) about its origin, and the scaled point
+// (origin_x, origin_y) lands on the buffer's top-left corner: buffer pixel
+// (i, j) covers scaled layer points [origin_x + i, origin_x + i + 1) x
+// [origin_y + j, origin_y + j + 1). The scale is the render's downsample factor.
+struct RasterTarget {
+  PF_Pixel* pixels = nullptr;
+  A_long rowbytes = 0;
+  int width = 0, height = 0;
+  double origin_x = 0, origin_y = 0;
+  double scale_x = 1, scale_y = 1;
+};
+
+// Every pixel of the target is written: covered pixels carry the colour and
+// their coverage as alpha, the others are transparent black. False (and the
+// target left untouched) when the target is unusable or too large to draw.
+bool RasterizeOutlines(const std::vector<Outline>& outlines, std::array<uint8_t, 3> color, const RasterTarget& target);
+bool RasterizeLayer(const Layer& layer, TextCache& cache, const RasterTarget& target); // throws FontError
+// Full resolution, with a fresh font lookup.
+bool RasterizeLayer(const Layer& layer, int width, int height, double origin_x, double origin_y, PF_Pixel* out,
+                    A_long rowbytes);
+
+// The outline of a solid layer: its rectangle as one closed path.
+Outline SolidOutline(const Layer& layer);
+
+} // namespace minihost
