@@ -1,0 +1,62 @@
+// The fill colour's two pixel operations, run by the host's 8-bit iteration:
+// picking the fill colour up from the layer's pixels, and turning the white
+// coverage of the fill pass into the fill colour. Both take one PF_Pixel (the
+// fill colour) as refcon.
+#pragma once
+
+#include "pf_basic.h"
+
+namespace ravelline {
+
+// 254.99998 as a single-precision value (254.99998474121094): an opaque
+// channel of 255 lands just below 255 and is truncated to 254. (For some other
+// alphas, 25 among them, a channel equal to its alpha reaches 255.)
+inline constexpr float kDetectScaleNumerator = 254.99998f;
+inline constexpr double kInverse255 = 0.00392156862745098;
+
+// The scale that turns a premultiplied-looking channel back into a colour
+// level; alpha must not be 0.
+inline float DetectScale(A_u_char alpha) { return kDetectScaleNumerator / float(alpha); }
+
+// One channel times the scale, in single precision: 255 at or above 255,
+// truncated when positive, 0 otherwise (a value that is not a number too).
+inline A_u_char DetectedChannel(A_u_char channel, float scale) {
+  const float value = float(channel) * scale;
+  if (value >= 255.0f) return 255;
+  if (value > 0.0f) return A_u_char(value);
+  return 0;
+}
+
+// The colour a non-transparent pixel stands for; alpha is the pixel's own.
+inline PF_Pixel DetectedColor(const PF_Pixel& in) {
+  const float scale = DetectScale(in.alpha);
+  return PF_Pixel{in.alpha, DetectedChannel(in.red, scale), DetectedChannel(in.green, scale),
+                  DetectedChannel(in.blue, scale)};
+}
+
+// (red x alpha) div 255, formed as a 64-bit float product with 1/255 and
+// truncated (equal to the integer quotient for every pair of bytes).
+inline A_u_char CoverageAlpha(A_u_char red, A_u_char alpha) {
+  return A_u_char(double(A_long(red) * A_long(alpha)) * kInverse255);
+}
+
+// A drawn pixel (alpha above 0) recoloured: the coverage as alpha, the fill
+// colour's red, green and blue.
+inline PF_Pixel RecoloredPixel(const PF_Pixel& in, const PF_Pixel& fill) {
+  return PF_Pixel{CoverageAlpha(in.red, in.alpha), fill.red, fill.green, fill.blue};
+}
+
+// Iteration callbacks (refcon: PF_Pixel*). Both return PF_Err_NONE always.
+//
+// DetectFillColor writes the detected red, green and blue of every
+// non-transparent in pixel into the refcon; the out pixel and the refcon's
+// alpha are never written. The host may call it on several threads at once:
+// the three bytes are written under one lock, so the refcon always holds one
+// whole pixel's colour (which pixel wins is the host's scheduling).
+PF_Err DetectFillColor(void* refcon, A_long x, A_long y, PF_Pixel* in, PF_Pixel* out);
+
+// RecolorCoverage writes RecoloredPixel into the out pixel for every in pixel
+// with alpha above 0; transparent pixels keep the out pixel as it is.
+PF_Err RecolorCoverage(void* refcon, A_long x, A_long y, PF_Pixel* in, PF_Pixel* out);
+
+} // namespace ravelline
