@@ -1,0 +1,74 @@
+// The host's fast blur: three box passes per direction, which together
+// approach a Gaussian. Boxes have a fractional reach so the blur grows
+// smoothly with the radius.
+#pragma once
+
+#include <cmath>
+
+#include "minihost/pixels/thread_pool.h"
+#include "pf_world.h"
+
+namespace minihost {
+
+// The Gaussian a blur of `radius` approaches has this standard deviation
+// per unit of radius.
+constexpr double kBlurSigmaPerRadius = 0.5;
+constexpr int kBoxPasses = 3;
+
+// Weights 1 for offsets -reach..reach and `tail` (0 to 1) for the two
+// offsets just beyond, all times `scale`, which makes them sum to 1.
+struct BoxKernel {
+  int reach = 0;
+  double tail = 0;
+  double scale = 1;
+};
+
+inline double BoxVariance(int reach, double tail) {
+  const double r = reach;
+  const double sum_of_squares = r * (r + 1) * (2 * r + 1) / 3 + 2 * tail * (r + 1) * (r + 1);
+  return sum_of_squares / (2 * r + 1 + 2 * tail);
+}
+
+// The box whose variance is `variance`.
+inline BoxKernel BoxKernelForVariance(double variance) {
+  BoxKernel kernel;
+  if (!(variance > 0)) return kernel;
+  while (BoxVariance(kernel.reach + 1, 0) <= variance) ++kernel.reach;
+  const double r = kernel.reach;
+  // Solve BoxVariance(reach, tail) = variance for the tail.
+  kernel.tail = (variance * (2 * r + 1) - r * (r + 1) * (2 * r + 1) / 3) / (2 * ((r + 1) * (r + 1) - variance));
+  kernel.tail = std::fmin(std::fmax(kernel.tail, 0.0), 1.0);
+  kernel.scale = 1 / (2 * r + 1 + 2 * kernel.tail);
+  return kernel;
+}
+
+// The box of each of the passes that together blur like a Gaussian of
+// standard deviation kBlurSigmaPerRadius x radius.
+inline BoxKernel BoxKernelForRadius(double radius) {
+  const double sigma = kBlurSigmaPerRadius * radius;
+  return BoxKernelForVariance(sigma * sigma / kBoxPasses);
+}
+
+// One box pass over `count` pixels of four interleaved channels, from `src`
+// to `dst` (distinct). Pixels beyond the ends count as zero.
+inline void BoxBlurPass(const float* src, float* dst, long count, const BoxKernel& k) {
+  auto at = [&](long i, int c) { return i >= 0 && i < count ? double(src[i * 4 + c]) : 0.0; };
+  double sum[4] = {0, 0, 0, 0}; // over i - reach .. i + reach
+  for (long j = 0; j <= k.reach && j < count; ++j) {
+    for (int c = 0; c < 4; ++c) sum[c] += src[j * 4 + c];
+  }
+  for (long i = 0; i < count; ++i) {
+    for (int c = 0; c < 4; ++c) {
+      const double tails = at(i - k.reach - 1, c) + at(i + k.reach + 1, c);
+      dst[i * 4 + c] = float((sum[c] + k.tail * tails) * k.scale);
+      sum[c] += at(i + k.reach + 1, c) - at(i - k.reach, c);
+    }
+  }
+}
+
+// Blurs the four channels of an 8-bit world as they stand. A radius of 0
+// (or less, or not a number) changes nothing. Scratch memory is taken once
+// per call; returns PF_Err_OUT_OF_MEMORY when it cannot be had.
+PF_Err FastBlur(ThreadPool& pool, const PF_EffectWorld& world, double radius);
+
+} // namespace minihost

@@ -1,0 +1,28 @@
+#include "minihost/pixels/fill.h"
+
+#include "minihost/pixels/rects.h"
+#include "minihost/pixels/world_buffer.h"
+
+namespace minihost {
+
+void FillWorld(ThreadPool& pool, const PF_Pixel8* color, const PF_Rect* rect, const PF_EffectWorld& world) {
+  const PF_Rect box = ClipToWorld(rect, world);
+  if (RectIsEmpty(box)) return;
+  const PF_Pixel8 value = color != nullptr ? *color : PF_Pixel8{0, 0, 0, 0};
+  constexpr float k = 1.0f / 255.0f;
+  const PF_PixelFloat deep{value.alpha * k, value.red * k, value.green * k, value.blue * k};
+  const bool is_float = IsFloatWorld(world);
+  pool.ParallelFor(box.bottom - box.top, [&](int, long row) -> PF_Err {
+    const A_long y = box.top + A_long(row);
+    if (is_float) {
+      PF_PixelFloat* out = PixelRowFloat(world, y);
+      for (A_long x = box.left; x < box.right; ++x) out[x] = deep;
+    } else {
+      PF_Pixel8* out = PixelRow8(world, y);
+      for (A_long x = box.left; x < box.right; ++x) out[x] = value;
+    }
+    return PF_Err_NONE;
+  });
+}
+
+} // namespace minihost

@@ -1,0 +1,205 @@
+#include "minihost/pixels/transform.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "minihost/pixels/compositing.h"
+#include "minihost/pixels/matrix.h"
+#include "minihost/pixels/pixel_state.h"
+#include "minihost/pixels/rects.h"
+#include "minihost/pixels/sampling.h"
+
+namespace minihost {
+namespace {
+
+// Pixel indices stay well inside 32 bits whatever the matrix says.
+constexpr A_long kUnbounded = 1000000000;
+A_long ClampToIndex(double v) { return A_long(std::clamp(v, -double(kUnbounded), double(kUnbounded))); }
+
+// One sub-sample: where a destination point comes from in the source.
+struct SubSample {
+  PF_FloatMatrix dst_to_src;
+  bool valid = false;
+  bool affine = false; // no perspective: source coordinates change linearly along a row
+};
+
+bool IsAffine(const PF_FloatMatrix& m) { return m.mat[0][2] == 0 && m.mat[1][2] == 0 && m.mat[2][2] == 1; }
+
+// Narrows the columns [*first, *last) to those x where f0 + (x - origin) * df
+// may lie inside (lo, hi); a column more is harmless, as sampling outside the
+// source gives nothing.
+void NarrowColumns(double f0, double df, double lo, double hi, A_long origin, A_long* first, A_long* last) {
+  if (df == 0) {
+    if (!(f0 > lo && f0 < hi)) *last = *first;
+    return;
+  }
+  double a = (lo - f0) / df, b = (hi - f0) / df;
+  if (a > b) std::swap(a, b);
+  *first = std::max(*first, ClampToIndex(origin + std::floor(a)));
+  *last = std::min(*last, ClampToIndex(origin + std::ceil(b) + 1));
+  if (*last < *first) *last = *first;
+}
+
+// Adds sample `s` along row y over the columns it can reach, into `sums`
+// (one per column of [left, right)).
+void AccumulateRow(const PF_EffectWorld& src, const SubSample& s, A_long y, A_long left, A_long right,
+                   PremulPixel* sums) {
+  const auto& m = s.dst_to_src.mat;
+  const double cy = y + 0.5;
+  if (!s.affine) {
+    for (A_long x = left; x < right; ++x) {
+      Point2 at;
+      if (MapPoint(s.dst_to_src, x + 0.5, cy, &at)) Accumulate(sums[x - left], SampleBilinear(src, at.x, at.y));
+    }
+    return;
+  }
+  // Source coordinates at the centre of column `left`, and their step per column.
+  const double u0 = (left + 0.5) * m[0][0] + cy * m[1][0] + m[2][0];
+  const double v0 = (left + 0.5) * m[0][1] + cy * m[1][1] + m[2][1];
+  A_long first = left, last = right;
+  NarrowColumns(u0, m[0][0], -0.5, src.width + 0.5, left, &first, &last);
+  NarrowColumns(v0, m[0][1], -0.5, src.height + 0.5, left, &first, &last);
+  for (A_long x = first; x < last; ++x) {
+    const double steps = x - left;
+    Accumulate(sums[x - left], SampleBilinear(src, u0 + steps * m[0][0], v0 + steps * m[0][1]));
+  }
+}
+
+PF_Rect UnionRects(const PF_Rect& a, const PF_Rect& b) {
+  if (RectIsEmpty(a)) return b;
+  if (RectIsEmpty(b)) return a;
+  return PF_Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                 std::max(a.bottom, b.bottom)};
+}
+
+} // namespace
+
+int MotionSampleCount(std::span<const PF_FloatMatrix> src_to_dst, A_long width, A_long height) {
+  if (src_to_dst.size() < 2) return 1;
+  const Point2 corners[4] = {{0, 0}, {double(width), 0}, {0, double(height)}, {double(width), double(height)}};
+  double travel = 0;
+  for (std::size_t k = 0; k + 1 < src_to_dst.size(); ++k) {
+    double longest = 0;
+    for (const Point2& c : corners) {
+      Point2 from, to;
+      if (!MapPoint(src_to_dst[k], c.x, c.y, &from) || !MapPoint(src_to_dst[k + 1], c.x, c.y, &to)) {
+        return kMaxMotionSamples;
+      }
+      longest = std::max(longest, std::hypot(to.x - from.x, to.y - from.y));
+    }
+    travel += longest;
+  }
+  if (travel == 0) return 1;
+  return int(std::clamp(std::ceil(travel) + 1, 2.0, double(kMaxMotionSamples)));
+}
+
+bool TouchedBox(const PF_FloatMatrix& src_to_dst, A_long width, A_long height, PF_Rect* box) {
+  // A source pixel's weight reaches half a pixel beyond the source's edge.
+  const double l = -0.5, t = -0.5, r = width + 0.5, b = height + 0.5;
+  const Point2 corners[4] = {{l, t}, {r, t}, {l, b}, {r, b}};
+  double min_x = INFINITY, min_y = INFINITY, max_x = -INFINITY, max_y = -INFINITY;
+  for (const Point2& c : corners) {
+    Point2 p;
+    if (!MapPoint(src_to_dst, c.x, c.y, &p)) return false;
+    min_x = std::min(min_x, p.x);
+    min_y = std::min(min_y, p.y);
+    max_x = std::max(max_x, p.x);
+    max_y = std::max(max_y, p.y);
+  }
+  // Pixel x is touched when its centre x + 0.5 lies strictly inside.
+  *box = PF_Rect{ClampToIndex(std::floor(min_x - 0.5) + 1), ClampToIndex(std::floor(min_y - 0.5) + 1),
+                 ClampToIndex(std::ceil(max_x - 0.5)), ClampToIndex(std::ceil(max_y - 0.5))};
+  return true;
+}
+
+namespace {
+
+// The sub-samples along the path of `forward` (source to destination)
+// matrices, and the destination box their placements touch (kUnbounded
+// wide when a placement cannot be bounded).
+std::vector<SubSample> PlanSubSamples(std::span<const PF_FloatMatrix> forward, A_long width, A_long height,
+                                      PF_Rect* box) {
+  const int count = MotionSampleCount(forward, width, height);
+  std::vector<SubSample> samples(std::size_t(count), SubSample{});
+  *box = PF_Rect{};
+  bool bounded = true;
+  for (int k = 0; k < count; ++k) {
+    const PF_FloatMatrix placed = MatrixAlongPath(forward, count == 1 ? 0.0 : double(k) / (count - 1));
+    SubSample& sample = samples[std::size_t(k)];
+    sample.valid = InvertMatrix(placed, &sample.dst_to_src);
+    sample.affine = IsAffine(placed);
+    if (sample.affine) { // the inverse of an affine map is affine; keep it exactly so
+      sample.dst_to_src.mat[0][2] = sample.dst_to_src.mat[1][2] = 0;
+      sample.dst_to_src.mat[2][2] = 1;
+    }
+    if (!sample.valid) continue;
+    PF_Rect touched;
+    if (TouchedBox(placed, width, height, &touched)) {
+      *box = UnionRects(*box, touched);
+    } else {
+      bounded = false;
+    }
+  }
+  if (!bounded) *box = PF_Rect{-kUnbounded, -kUnbounded, kUnbounded, kUnbounded};
+  return samples;
+}
+
+} // namespace
+
+PF_Err TransformWorld(ThreadPool& pool, const PF_EffectWorld& src, const PF_CompositeMode& mode,
+                      std::span<const PF_FloatMatrix> matrices, bool src2dst, const PF_Rect* dest_rect,
+                      const PF_EffectWorld& dst, TransformReport* report) {
+  if (report != nullptr) *report = TransformReport{};
+  if (matrices.empty() || !TransferModeSupported(mode.xfer)) return PF_Err_BAD_CALLBACK_PARAM;
+
+  std::vector<PF_FloatMatrix> forward(matrices.begin(), matrices.end());
+  if (!src2dst) {
+    for (PF_FloatMatrix& m : forward) {
+      if (!InvertMatrix(m, &m)) return PF_Err_NONE; // a singular matrix places nothing
+    }
+  }
+  PF_Rect box{};
+  const std::vector<SubSample> samples = PlanSubSamples(forward, src.width, src.height, &box);
+  const int count = int(samples.size());
+  box = IntersectRects(box, ClipToWorld(dest_rect, dst));
+  if (RectIsEmpty(box)) return PF_Err_NONE;
+
+  // Each thread sums the sub-samples of one row in its own slice of `sums`.
+  const A_long width = box.right - box.left;
+  std::vector<PremulPixel> sums;
+  try {
+    sums.resize(std::size_t(width) * std::size_t(pool.size()));
+  } catch (const std::bad_alloc&) {
+    return PF_Err_OUT_OF_MEMORY;
+  }
+  const float opacity = OpacityOf(mode);
+  const float weight = 1.0f / float(count);
+  std::atomic<long long> visited{0};
+  const PF_Err err = pool.ParallelFor(box.bottom - box.top, [&](int thread, long row) -> PF_Err {
+    const A_long y = box.top + A_long(row);
+    PremulPixel* row_sums = sums.data() + std::size_t(width) * std::size_t(thread);
+    std::fill(row_sums, row_sums + width, PremulPixel{});
+    for (const SubSample& sample : samples) {
+      if (sample.valid) AccumulateRow(src, sample, y, box.left, box.right, row_sums);
+    }
+    PF_Pixel8* out = PixelRow8(dst, y);
+    for (A_long x = box.left; x < box.right; ++x) {
+      out[x] = Composite(mode.xfer, Scale(row_sums[x - box.left], weight), opacity, out[x]);
+    }
+    visited += width;
+    return PF_Err_NONE;
+  });
+  if (report != nullptr) *report = TransformReport{box, visited.load(), count};
+  return err;
+}
+
+PF_Err CompositeWorldInFront(Host& host, const PF_EffectWorld& src, const PF_FloatMatrix& src_to_dst, A_u_char opacity,
+                             const PF_EffectWorld& dst) {
+  const PF_CompositeMode mode{PF_Xfer_IN_FRONT, 0, opacity, false, 0};
+  return TransformWorld(HostThreadPool(host), src, mode, std::span(&src_to_dst, 1), true, nullptr, dst);
+}
+
+} // namespace minihost

@@ -1,0 +1,52 @@
+// transform_world: a straight-alpha 8-bit world mapped through a matrix onto
+// another world, sampled bilinearly and composited with a transfer mode.
+// With several matrices the source is averaged over sub-samples along the
+// path from the first matrix to the last, which draws a motion streak.
+#pragma once
+
+#include <span>
+
+#include "minihost/pixels/thread_pool.h"
+#include "pf_world.h"
+
+namespace minihost {
+
+class Host;
+
+constexpr int kMaxMotionSamples = 64;
+
+// What one transform did, for tests and the host's own checks.
+struct TransformReport {
+  PF_Rect visited{};            // the destination box that was walked
+  long long pixels_visited = 0; // destination pixels computed
+  int samples = 0;              // sub-samples per pixel
+};
+
+// Sub-samples for a source of width x height moved by `src_to_dst` matrices:
+// one per pixel of the longest path a source corner travels (plus one),
+// between 2 and kMaxMotionSamples; 1 for a single matrix or no travel.
+int MotionSampleCount(std::span<const PF_FloatMatrix> src_to_dst, A_long width, A_long height);
+
+// The destination pixels whose centres fall where the source, placed by
+// `src_to_dst`, has any weight; false when that cannot be bounded (a
+// projective matrix sending a corner to infinity).
+bool TouchedBox(const PF_FloatMatrix& src_to_dst, A_long width, A_long height, PF_Rect* box);
+
+// Maps `src` onto `dst`: each destination pixel of the touched box inside
+// `dest_rect` (the whole destination when null) takes the source at its
+// centre mapped back through the matrix, averaged over the sub-samples, and
+// composited with `mode` and its opacity. `matrices` map source pixel
+// coordinates to destination coordinates when `src2dst`, the reverse
+// otherwise. A singular matrix composites nothing. Rows run on the pool.
+// The mode must be supported (TransferModeSupported).
+PF_Err TransformWorld(ThreadPool& pool, const PF_EffectWorld& src, const PF_CompositeMode& mode,
+                      std::span<const PF_FloatMatrix> matrices, bool src2dst, const PF_Rect* dest_rect,
+                      const PF_EffectWorld& dst, TransformReport* report = nullptr);
+
+// The host's own compositing (a layer's world into its composition): `src`
+// in front of `dst`, placed by `src_to_dst`, with `opacity`, on the host's
+// thread pool.
+PF_Err CompositeWorldInFront(Host& host, const PF_EffectWorld& src, const PF_FloatMatrix& src_to_dst, A_u_char opacity,
+                             const PF_EffectWorld& dst);
+
+} // namespace minihost

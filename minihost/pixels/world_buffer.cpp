@@ -1,0 +1,40 @@
+#include "minihost/pixels/world_buffer.h"
+
+#include <cstring>
+#include <new>
+
+namespace minihost {
+namespace {
+
+constexpr std::align_val_t kWorldAlignment{64};
+
+} // namespace
+
+bool WorldSizeAllowed(A_long width, A_long height) {
+  if (width < 1 || height < 1 || width > kMaxWorldSide || height > kMaxWorldSide) return false;
+  return std::int64_t(width) * height <= kMaxWorldPixels;
+}
+
+WorldBuffer::WorldBuffer(A_long width, A_long height, WorldFormat format)
+    : width_(width), height_(height), rowbytes_(PaddedRowBytes(width, format)), format_(format), data_(nullptr) {
+  const std::size_t size = std::size_t(rowbytes_) * std::size_t(height_);
+  data_ = static_cast<std::uint8_t*>(::operator new(size, kWorldAlignment));
+  std::memset(data_, 0, size);
+}
+
+WorldBuffer::~WorldBuffer() { ::operator delete(data_, kWorldAlignment); }
+
+PF_EffectWorld WorldBuffer::View() const {
+  PF_EffectWorld world{};
+  world.reserved0 = const_cast<WorldBuffer*>(this);
+  world.world_flags = format_ == WorldFormat::kArgbFloat ? kWorldFlagFloat : 0;
+  world.data = reinterpret_cast<PF_PixelPtr>(data_);
+  world.rowbytes = rowbytes_;
+  world.width = width_;
+  world.height = height_;
+  world.extent_hint = PF_Rect{0, 0, width_, height_};
+  world.pix_aspect_ratio = PF_RationalScale{1, 1};
+  return world;
+}
+
+} // namespace minihost
