@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "minihost/render/ui_commands.h"
 #include "minihost/services/services.h"
 
 namespace minihost {
@@ -11,9 +12,11 @@ thread_local Host* current_host = nullptr;
 
 SPErr AcquireSuite(const char* name, A_long version, const void** suite) {
   Host& host = CurrentHost();
-  host.Enter("AcquireSuite");
+  const CallFault fault = host.Enter("AcquireSuite");
   if (suite == nullptr || name == nullptr) return A_Err_PARAMETER;
   *suite = nullptr;
+  if (fault.code != A_Err_NONE) return fault.code;
+  if (fault.null_handle) return A_Err_NONE; // "succeeds" without a suite
   if (host.faults().SuiteUnavailable(name, version)) return A_Err_MISSING_SUITE;
   const void* table = host.FindSuite(name, version);
   if (table == nullptr) return A_Err_MISSING_SUITE;
@@ -132,7 +135,18 @@ PF_Err Host::ParamsSetup() {
   input.def.param_type = PF_Param_LAYER;
   params.push_back(input);
   PrepareCommandRecords();
-  return SendCommand(PF_Cmd_PARAMS_SETUP);
+  PF_Err err = SendCommand(PF_Cmd_PARAMS_SETUP);
+  if (err != PF_Err_NONE) return err;
+  for (EffectParam& param : params) param.ui_flags = param.def.ui_flags; // the declared state is the first
+  return UpdateParamsUI();
+}
+
+PF_Err Host::UpdateParamsUI() { return SendUpdateParamsUI(*this); }
+
+PF_Err Host::PressButton(PF_ParamIndex index) { return SendUserChangedParam(*this, index); }
+
+PF_Err Host::SetParam(PF_ParamIndex index, std::vector<double> value) {
+  return SetParamValue(*this, index, std::move(value));
 }
 
 PF_Err Host::About(std::string* text) {

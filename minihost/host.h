@@ -42,6 +42,13 @@ class Host {
   // Collects the parameter definitions into the project's effect instance.
   PF_Err ParamsSetup();
   PF_Err About(std::string* text);
+  // The user's work with the controls (minihost/render/ui_commands.h): a UI
+  // update at the host's frame, a button press (PF_Cmd_USER_CHANGED_PARAM), and
+  // a parameter set to a value (reported to a supervised parameter, then a UI
+  // update). ParamsSetup ends with one UI update.
+  PF_Err UpdateParamsUI();
+  PF_Err PressButton(PF_ParamIndex index);
+  PF_Err SetParam(PF_ParamIndex index, std::vector<double> value);
 
   // The records of the latest (or the next, for direct calls) command.
   PF_InData& in_data() { return in_data_; }

@@ -26,6 +26,7 @@ struct Composition {
   double shutter_angle = 180.0; // degrees
   double shutter_phase = -90.0; // degrees
   std::array<uint8_t, 3> background{0, 0, 0};
+  int current_frame = 0; // where the host stands outside renders (UI commands, upstream renders)
 };
 
 enum class Justification { kLeft, kCenter, kRight };
@@ -48,6 +49,9 @@ struct Layer {
   double in_point = 0.0; // seconds
   double time_stretch = 1.0;
   bool motion_blur = false;
+  // The layer frame of a text layer reaches at least this many pixels beyond
+  // its glyphs to the right and below (see minihost/render/layer_frame.h).
+  double frame_margin = 64.0;
   // Transform (layer pixels; scale in percent; rotation in degrees).
   Animated<Vec3> position{Vec3{640, 360, 0}};
   Animated<Vec3> anchor_point{Vec3{0, 0, 0}};

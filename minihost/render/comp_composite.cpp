@@ -1,0 +1,69 @@
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "minihost/host.h"
+#include "minihost/pixels/fill.h"
+#include "minihost/pixels/pixel_state.h"
+#include "minihost/pixels/transform.h"
+#include "minihost/render/frame_pipeline.h"
+#include "minihost/render/layer_render.h"
+
+namespace minihost {
+namespace {
+
+// The smallest rectangle holding every pixel with any alpha; empty when none.
+PF_Rect CoveredRect(const PF_EffectWorld& world) {
+  PF_Rect r{world.width, world.height, 0, 0};
+  for (A_long y = 0; y < world.height; ++y) {
+    const PF_Pixel8* row = PixelRow8(world, y);
+    A_long first = 0;
+    while (first < world.width && row[first].alpha == 0) ++first;
+    if (first == world.width) continue;
+    A_long last = world.width - 1;
+    while (row[last].alpha == 0) --last;
+    r.left = std::min(r.left, first);
+    r.right = std::max(r.right, last + 1);
+    r.top = std::min(r.top, y);
+    r.bottom = y + 1;
+  }
+  return r;
+}
+
+// The part `r` of `world` as a world of its own (not a host buffer's view).
+PF_EffectWorld SubWorld(const PF_EffectWorld& world, const PF_Rect& r) {
+  PF_EffectWorld sub = world;
+  sub.reserved0 = nullptr;
+  sub.data = PixelRow8(world, r.top) + r.left;
+  sub.width = r.right - r.left;
+  sub.height = r.bottom - r.top;
+  sub.extent_hint = PF_Rect{0, 0, sub.width, sub.height};
+  return sub;
+}
+
+} // namespace
+
+std::unique_ptr<WorldBuffer> CompositeIntoComp(Host& host, const PF_EffectWorld& layer_world,
+                                               const PF_FloatMatrix& world_to_comp, double scale_x, double scale_y) {
+  const Composition& comp = host.project().comp;
+  const A_long width = std::max(1, int(std::ceil(comp.width * scale_x - 1e-9)));
+  const A_long height = std::max(1, int(std::ceil(comp.height * scale_y - 1e-9)));
+  if (!WorldSizeAllowed(width, height)) throw FrameError("the composition frame is too large");
+  auto frame = std::make_unique<WorldBuffer>(width, height, WorldFormat::kArgb8);
+  const PF_EffectWorld view = frame->View();
+  const PF_Pixel8 background{255, comp.background[0], comp.background[1], comp.background[2]};
+  FillWorld(HostThreadPool(host), &background, nullptr, view);
+  if (layer_world.data == nullptr) return frame;
+  // Only the covered part of the layer is placed: transparent pixels add nothing.
+  const PF_Rect covered = CoveredRect(layer_world);
+  if (covered.right <= covered.left) return frame;
+  PF_FloatMatrix placement = world_to_comp;
+  for (int c = 0; c < 3; ++c) {
+    placement.mat[2][c] += covered.left * world_to_comp.mat[0][c] + covered.top * world_to_comp.mat[1][c];
+  }
+  const PF_Err err = CompositeWorldInFront(host, SubWorld(layer_world, covered), placement, 255, view);
+  if (err != PF_Err_NONE) throw FrameError("the layer cannot be composited (error " + std::to_string(err) + ")");
+  return frame;
+}
+
+} // namespace minihost

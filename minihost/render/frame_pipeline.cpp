@@ -1,0 +1,67 @@
+#include "minihost/render/frame_pipeline.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "minihost/host.h"
+#include "minihost/render/host_frame.h"
+#include "minihost/render/layer_render.h"
+#include "minihost/render/param_array.h"
+#include "minihost/streams/layer_transform.h"
+#include "minihost/time_base.h"
+
+namespace minihost {
+namespace {
+
+double Factor(const PF_RationalScale& s) {
+  if (s.num <= 0 || s.den == 0) throw FrameError("a downsample factor must be positive");
+  return double(s.num) / double(s.den);
+}
+
+void WriteFrameRecords(const FrameOptions& options, const FrameGeometry& geometry, PF_InData& in_data) {
+  in_data.downsample_x = options.downsample_x;
+  in_data.downsample_y = options.downsample_y;
+  in_data.quality = options.quality;
+  in_data.field = options.field;
+  in_data.width = geometry.width;
+  in_data.height = geometry.height;
+  in_data.extent_hint = PF_Rect{0, 0, geometry.width, geometry.height};
+  in_data.pre_effect_source_origin_x = A_long(std::lround(-geometry.origin_x * geometry.scale_x));
+  in_data.pre_effect_source_origin_y = A_long(std::lround(-geometry.origin_y * geometry.scale_y));
+}
+
+} // namespace
+
+FrameResult RenderFrameAt(Host& host, int frame, const FrameOptions& options) {
+  const double scale_x = Factor(options.downsample_x);
+  const double scale_y = Factor(options.downsample_y);
+  RenderingFrame rendering(host, frame);
+
+  FrameResult result;
+  result.times = FrameTimesAt(host.project(), frame);
+  const double seconds = Seconds(result.times.comp_time);
+  const LayerImage input = RenderLayerImage(host, seconds, scale_x, scale_y);
+  result.geometry = input.geometry;
+  result.layer_output = std::make_unique<WorldBuffer>(input.geometry.width, input.geometry.height, WorldFormat::kArgb8);
+  PF_EffectWorld input_world = input.world->View();
+  PF_EffectWorld output_world = result.layer_output->View();
+
+  host.PrepareCommandRecords(); // the times of the rendering frame
+  WriteFrameRecords(options, input.geometry, host.in_data());
+  {
+    ParamArray params(host.project().effect, seconds, &input_world);
+    result.err = host.SendCommand(PF_Cmd_RENDER, params.data(), &output_world);
+  }
+  const PF_OutData& out = host.out_data();
+  result.return_msg.assign(out.return_msg, strnlen(out.return_msg, sizeof(out.return_msg)));
+  result.out_flags = out.out_flags;
+
+  const PF_FloatMatrix placement =
+      WorldToCompMatrix(input.geometry, LayerToWorldMatrixAt(host.project().layer, seconds));
+  PF_EffectWorld nothing{};
+  result.comp_frame =
+      CompositeIntoComp(host, result.err == PF_Err_NONE ? output_world : nothing, placement, scale_x, scale_y);
+  return result;
+}
+
+} // namespace minihost

@@ -1,0 +1,71 @@
+// The host's frame pipeline: one frame of the composition, end to end.
+//
+// For frame N the host computes the frame's times (minihost/render/frame_times.h),
+// renders the layer's own image into the input world, builds the params array
+// with every parameter's value at the frame's composition time, and sends
+// PF_Cmd_RENDER with an output world the size of the layer frame
+// (minihost/render/layer_frame.h). It then composites the effect's output
+// over the composition's background with the layer's transform at the frame's
+// time: the layer-to-composition matrix that AEGP_GetLayerToWorldXform gives,
+// reduced to the plane.
+//
+// PF_InData of the render: current_time (the layer time of the frame),
+// time_step and local_time_step (layer ticks per frame), total_time,
+// time_scale, shutter_angle and shutter_phase (see frame_times.h),
+// downsample_x/y, quality and field from the options, width and height of the
+// input world, extent_hint over the whole input, and
+// pre_effect_source_origin_x/y: the world pixel on which the layer origin lies
+// (rounded).
+//
+// Everything the pipeline allocates for the command is released when it
+// returns; the layer output and the composited frame are handed to the caller.
+//
+//   minihost::Host host;
+//   host.LoadModule(path);
+//   host.GlobalSetup();
+//   host.ParamsSetup();
+//   minihost::FrameResult frame = minihost::RenderFrameAt(host, 10, {});
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "minihost/pixels/world_buffer.h"
+#include "minihost/render/frame_times.h"
+#include "minihost/render/layer_frame.h"
+#include "pf_effect.h"
+
+namespace minihost {
+
+class Host;
+
+struct FrameOptions {
+  PF_RationalScale downsample_x{1, 1};
+  PF_RationalScale downsample_y{1, 1};
+  PF_Quality quality = PF_Quality_HI;
+  PF_Field field = PF_Field_FRAME;
+};
+
+struct FrameResult {
+  PF_Err err = PF_Err_NONE;                  // the render command's result
+  std::string return_msg;                    // out_data.return_msg after the command
+  PF_OutFlags out_flags = 0;                 // out_data.out_flags after the command
+  FrameTimes times;                          // what in_data carried
+  FrameGeometry geometry;                    // where the layer's worlds lie in layer pixels
+  std::unique_ptr<WorldBuffer> layer_output; // the effect's output world
+  // The composition frame (background, and the layer output composited over
+  // it when the command succeeded), at the downsample.
+  std::unique_ptr<WorldBuffer> comp_frame;
+};
+
+// Renders frame `frame` of the composition through the module. Throws
+// FontError when the layer's font cannot be found and FrameError when a world
+// cannot be had; a module's failure is reported in the result.
+FrameResult RenderFrameAt(Host& host, int frame, const FrameOptions& options = {});
+
+// The composition frame: the background with `layer_world` composited over
+// it in front, placed by `world_to_comp` (bilinear sampling).
+std::unique_ptr<WorldBuffer> CompositeIntoComp(Host& host, const PF_EffectWorld& layer_world,
+                                               const PF_FloatMatrix& world_to_comp, double scale_x, double scale_y);
+
+} // namespace minihost

@@ -1,0 +1,35 @@
+#include "minihost/render/frame_times.h"
+
+#include <cmath>
+
+#include "minihost/time_base.h"
+
+namespace minihost {
+
+PF_Fixed FrameFraction(double degrees) { return PF_Fixed(std::lround(degrees / 360.0 * 65536.0)); }
+
+FrameTimes FrameTimesAt(const Project& project, int frame) {
+  FrameTimes t;
+  t.frame = frame;
+  t.comp_time = CompTimeOfFrame(project.comp, frame);
+  t.layer_time = CompToLayerTime(project.layer, t.comp_time);
+  t.time_step = LayerTimeStep(project.comp, project.layer);
+  t.total_time = A_long(FrameCount(project.comp)) * t.time_step;
+  if (project.comp.motion_blur && project.layer.motion_blur) {
+    t.shutter_angle = FrameFraction(project.comp.shutter_angle);
+    t.shutter_phase = FrameFraction(project.comp.shutter_phase);
+  }
+  return t;
+}
+
+void WriteFrameTimes(const FrameTimes& times, PF_InData& in_data) {
+  in_data.current_time = times.layer_time.value;
+  in_data.time_scale = times.layer_time.scale;
+  in_data.time_step = times.time_step;
+  in_data.local_time_step = times.time_step;
+  in_data.total_time = times.total_time;
+  in_data.shutter_angle = times.shutter_angle;
+  in_data.shutter_phase = times.shutter_phase;
+}
+
+} // namespace minihost

@@ -1,0 +1,32 @@
+// The times a command for frame N carries in PF_InData: the layer time of the
+// frame in the composition's time scale, the layer ticks per frame, and the
+// shutter as 16.16 fractions of a frame.
+//
+// The shutter reaches the module only when motion blur is on for both the
+// layer and the composition; otherwise both fields are 0, as the module then
+// has no shutter to honour.
+#pragma once
+
+#include "minihost/project.h"
+#include "pf_effect.h"
+
+namespace minihost {
+
+struct FrameTimes {
+  int frame = 0;
+  A_Time comp_time{0, 1};     // the frame's composition time
+  A_Time layer_time{0, 1};    // the layer's time at that moment (current_time, time_scale)
+  A_long time_step = 1;       // layer ticks per frame, positive also for a reversed layer
+  A_long total_time = 0;      // the composition's duration in layer ticks
+  PF_Fixed shutter_angle = 0; // angle / 360, 16.16
+  PF_Fixed shutter_phase = 0; // phase / 360, 16.16
+};
+
+FrameTimes FrameTimesAt(const Project& project, int frame);
+// Degrees of a frame as a 16.16 fraction of a frame (360 degrees = 1.0).
+PF_Fixed FrameFraction(double degrees);
+
+// current_time, time_step, local_time_step, total_time, time_scale and the shutter.
+void WriteFrameTimes(const FrameTimes& times, PF_InData& in_data);
+
+} // namespace minihost

@@ -1,0 +1,25 @@
+#include "minihost/render/layer_render.h"
+
+#include <string>
+
+#include "minihost/host.h"
+#include "minihost/text/text_cache.h"
+
+namespace minihost {
+
+LayerImage RenderLayerImage(Host& host, double comp_seconds, double scale_x, double scale_y) {
+  LayerImage image;
+  TextCache& cache = HostTextCache(host);
+  image.geometry = LayerFrameAt(host.project(), cache, comp_seconds, scale_x, scale_y);
+  if (!WorldSizeAllowed(image.geometry.width, image.geometry.height)) {
+    throw FrameError("the layer frame is too large: " + std::to_string(image.geometry.width) + " x " +
+                     std::to_string(image.geometry.height));
+  }
+  image.world = std::make_unique<WorldBuffer>(image.geometry.width, image.geometry.height, WorldFormat::kArgb8);
+  if (!RasterizeLayer(host.project().layer, cache, RasterTargetFor(image.geometry, image.world->View()))) {
+    throw FrameError("the layer's image cannot be drawn");
+  }
+  return image;
+}
+
+} // namespace minihost

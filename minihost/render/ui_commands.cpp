@@ -1,0 +1,56 @@
+#include "minihost/render/ui_commands.h"
+
+#include "minihost/host.h"
+#include "minihost/render/host_frame.h"
+#include "minihost/render/param_array.h"
+#include "minihost/streams/stream_values.h"
+#include "minihost/time_base.h"
+
+namespace minihost {
+namespace {
+
+bool ValidIndex(Host& host, PF_ParamIndex index) {
+  return index >= 0 && size_t(index) < host.project().effect.params.size();
+}
+
+PF_Err SendWithParams(Host& host, PF_Cmd cmd, void* extra) {
+  host.PrepareCommandRecords();
+  const double seconds = Seconds(CompTimeOfFrame(host.project().comp, HostFrame(host)));
+  ParamArray params(host.project().effect, seconds, nullptr);
+  return host.SendCommand(cmd, params.data(), nullptr, extra);
+}
+
+size_t ValueSize(PF_ParamType type) {
+  switch (StreamTypeOf(type)) {
+  case AEGP_StreamType_OneD:
+    return 1;
+  case AEGP_StreamType_COLOR:
+    return 4;
+  default:
+    return 0;
+  }
+}
+
+} // namespace
+
+PF_Err SendUpdateParamsUI(Host& host) { return SendWithParams(host, PF_Cmd_UPDATE_PARAMS_UI, nullptr); }
+
+PF_Err SendUserChangedParam(Host& host, PF_ParamIndex index) {
+  if (!ValidIndex(host, index)) return PF_Err_INVALID_INDEX;
+  PF_UserChangedParamExtra extra{index};
+  return SendWithParams(host, PF_Cmd_USER_CHANGED_PARAM, &extra);
+}
+
+PF_Err SetParamValue(Host& host, PF_ParamIndex index, std::vector<double> value) {
+  if (!ValidIndex(host, index)) return PF_Err_INVALID_INDEX;
+  EffectParam& param = host.project().effect.params[size_t(index)];
+  const size_t size = ValueSize(param.def.param_type);
+  if (size == 0 || value.size() != size) return PF_Err_BAD_CALLBACK_PARAM;
+  param.value.Set(std::move(value));
+  PF_Err err = PF_Err_NONE;
+  if ((param.def.flags & PF_ParamFlag_SUPERVISE) != 0) err = SendUserChangedParam(host, index);
+  if (err == PF_Err_NONE) err = SendUpdateParamsUI(host);
+  return err;
+}
+
+} // namespace minihost

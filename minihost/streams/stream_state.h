@@ -1,0 +1,38 @@
+// What the host keeps per instance for its stream services: the effect
+// references, parameter streams and stream value records it has handed out.
+//
+// A null handle is refused with an error; a handle the host never gave out
+// (or took back) is refused and recorded as a violation.
+#pragma once
+
+#include "minihost/handles.h"
+#include "minihost/streams/stream_value_records.h"
+#include "pf_effect.h"
+
+namespace minihost {
+
+class Host;
+
+struct EffectRefObject {
+  PF_ProgPtr effect_ref = nullptr; // the effect instance it stands for
+};
+
+struct StreamObject {
+  PF_ParamIndex index = 0; // the effect parameter it reads and writes
+};
+
+struct StreamState {
+  explicit StreamState(Host& host);
+
+  HandleTable<EffectRefObject> effects; // counted as "effect_ref"
+  HandleTable<StreamObject> streams;    // counted as "stream"
+  StreamValueRecords values;            // counted as "stream_value"
+};
+
+StreamState& HostStreams(Host& host);
+
+// Null for a null or unknown handle (an unknown one is a violation).
+EffectRefObject* FindEffectRef(Host& host, AEGP_EffectRefH handle);
+StreamObject* FindStream(Host& host, AEGP_StreamRefH handle);
+
+} // namespace minihost

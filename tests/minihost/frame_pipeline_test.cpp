@@ -1,0 +1,364 @@
+// The host's frame pipeline and UI commands, driven with a small module of
+// the test's own: it declares a few parameters, records what each command
+// carries, and renders by copying its input layer to its output.
+#include "minihost/render/frame_pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "minihost/host.h"
+#include "minihost/property_list.h"
+#include "minihost/streams/layer_transform.h"
+#include "minihost/text/layer_image.h"
+#include "minihost/text/text_cache.h"
+#include "stream_test_support.h"
+
+namespace minihost {
+namespace {
+
+enum : PF_ParamIndex { SLIDER = 1, ANGLE = 2, COLOR = 3, CHECKBOX = 4, POPUP = 5, BUTTON = 6, PARAM_COUNT = 7 };
+
+// What the test module saw.
+struct ModuleLog {
+  std::vector<PF_Cmd> commands;
+  PF_InData render_in{};
+  std::vector<PF_ParamDef> render_params;
+  PF_LayerDef output{};
+  std::vector<PF_ParamDef> ui_params; // at the latest UPDATE_PARAMS_UI
+  std::vector<PF_ParamIndex> changed;
+  PF_Err render_result = PF_Err_NONE;
+};
+ModuleLog* module_log = nullptr;
+
+PF_Err Declare(PF_InData* in_data, PF_ParamType type, const char* name, void (*fill)(PF_ParamDef&)) {
+  PF_ParamDef def{};
+  def.param_type = type;
+  std::strncpy(def.name, name, sizeof(def.name) - 1);
+  fill(def);
+  return in_data->inter.add_param(in_data->effect_ref, -1, &def);
+}
+
+PF_Err DeclareParams(PF_InData* in_data) {
+  PF_Err err = Declare(in_data, PF_Param_FLOAT_SLIDER, "Slider", [](PF_ParamDef& d) { d.u.fs_d.value = 10; });
+  if (!err) err = Declare(in_data, PF_Param_ANGLE, "Angle", [](PF_ParamDef& d) { d.u.ad.value = 45 << 16; });
+  if (!err) {
+    err = Declare(in_data, PF_Param_COLOR, "Colour", [](PF_ParamDef& d) { d.u.cd.value = PF_Pixel{255, 1, 2, 3}; });
+  }
+  if (!err) {
+    err = Declare(in_data, PF_Param_CHECKBOX, "Check", [](PF_ParamDef& d) {
+      d.u.bd.u.nameptr = "On";
+      d.ui_flags = PF_PUI_STD_CONTROL_ONLY;
+    });
+  }
+  if (!err) {
+    err = Declare(in_data, PF_Param_POPUP, "Popup", [](PF_ParamDef& d) {
+      d.u.pd.value = 2;
+      d.u.pd.num_choices = 3;
+      d.u.pd.u.namesptr = "One|Two|Three";
+    });
+  }
+  if (!err) {
+    err = Declare(in_data, PF_Param_BUTTON, "Button", [](PF_ParamDef& d) {
+      d.u.button_d.u.namesptr = "Press";
+      d.flags = PF_ParamFlag_SUPERVISE;
+    });
+  }
+  return err;
+}
+
+std::vector<PF_ParamDef> Copy(PF_ParamDef* params[], A_long count) {
+  std::vector<PF_ParamDef> out;
+  for (A_long i = 0; i < count; ++i) out.push_back(*params[i]);
+  return out;
+}
+
+PF_Err CopyInputToOutput(const PF_LayerDef& input, PF_LayerDef& output) {
+  if (input.width != output.width || input.height != output.height) return PF_Err_BAD_CALLBACK_PARAM;
+  for (A_long y = 0; y < input.height; ++y) {
+    std::memcpy(reinterpret_cast<char*>(output.data) + y * output.rowbytes,
+                reinterpret_cast<const char*>(input.data) + y * input.rowbytes, size_t(input.width) * sizeof(PF_Pixel));
+  }
+  return PF_Err_NONE;
+}
+
+PF_Err TestModuleMain(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], PF_LayerDef* output,
+                      void* extra) {
+  ModuleLog& log = *module_log;
+  log.commands.push_back(cmd);
+  switch (cmd) {
+  case PF_Cmd_PARAMS_SETUP:
+    return DeclareParams(in_data);
+  case PF_Cmd_RENDER:
+    log.render_in = *in_data;
+    log.render_params = Copy(params, in_data->num_params);
+    log.output = *output;
+    if (log.render_result != PF_Err_NONE) {
+      std::strcpy(out_data->return_msg, "refused");
+      return log.render_result;
+    }
+    return CopyInputToOutput(params[0]->u.ld, *output);
+  case PF_Cmd_UPDATE_PARAMS_UI:
+    log.ui_params = Copy(params, in_data->num_params);
+    return PF_Err_NONE;
+  case PF_Cmd_USER_CHANGED_PARAM:
+    log.changed.push_back(static_cast<PF_UserChangedParamExtra*>(extra)->param_index);
+    return PF_Err_NONE;
+  default:
+    return PF_Err_NONE;
+  }
+}
+
+class FramePipelineTest : public ::testing::Test {
+ protected:
+  FramePipelineTest() {
+    module_log = &log;
+    Project& p = host.project();
+    p.comp.width = 320;
+    p.comp.height = 240;
+    p.comp.frame_rate = 30;
+    p.comp.background = {0, 0, 64};
+    p.layer.type = LayerType::kSolid;
+    p.layer.solid_width = 40;
+    p.layer.solid_height = 20;
+    p.layer.solid_color = {200, 100, 50};
+    p.layer.position = Vec3{100, 50, 0};
+    host.AttachModule(Module::FromEntryPoints(&TestModuleMain, nullptr, PropertyList{}));
+    EXPECT_EQ(host.GlobalSetup(), PF_Err_NONE);
+    EXPECT_EQ(host.ParamsSetup(), PF_Err_NONE);
+  }
+  ~FramePipelineTest() override {
+    EXPECT_TRUE(host.accounting().Balanced()) << minihost_test::Report(host);
+    module_log = nullptr;
+  }
+
+  static PF_Pixel At(const WorldBuffer& world, int x, int y) { return PixelRow8(world.View(), y)[x]; }
+
+  ModuleLog log;
+  Host host;
+};
+
+bool Same(const PF_Pixel& a, const PF_Pixel& b) {
+  return a.alpha == b.alpha && a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
+TEST_F(FramePipelineTest, ParamsSetupEndsWithAUiUpdateAtTheDeclaredState) {
+  ASSERT_EQ(log.commands, (std::vector<PF_Cmd>{PF_Cmd_GLOBAL_SETUP, PF_Cmd_PARAMS_SETUP, PF_Cmd_UPDATE_PARAMS_UI}));
+  ASSERT_EQ(log.ui_params.size(), size_t(PARAM_COUNT));
+  EXPECT_EQ(log.ui_params[0].param_type, PF_Param_LAYER);
+  EXPECT_DOUBLE_EQ(log.ui_params[SLIDER].u.fs_d.value, 10.0);
+  EXPECT_EQ(log.ui_params[ANGLE].u.ad.value, 45 << 16);
+  EXPECT_EQ(log.ui_params[CHECKBOX].ui_flags, PF_PUI_STD_CONTROL_ONLY);
+  EXPECT_STREQ(log.ui_params[POPUP].u.pd.u.namesptr, "One|Two|Three");
+  EXPECT_EQ(log.ui_params[POPUP].u.pd.value, 2);
+}
+
+TEST_F(FramePipelineTest, SettingAParameterSendsAUiUpdateWithTheNewValue) {
+  log.commands.clear();
+  ASSERT_EQ(host.SetParam(COLOR, {255, 9, 8, 7}), PF_Err_NONE);
+  EXPECT_EQ(log.commands, std::vector<PF_Cmd>{PF_Cmd_UPDATE_PARAMS_UI});
+  EXPECT_EQ(log.ui_params[COLOR].u.cd.value.red, 9);
+  EXPECT_EQ(log.ui_params[COLOR].u.cd.value.blue, 7);
+
+  EXPECT_EQ(host.SetParam(SLIDER, {1, 2}), PF_Err_BAD_CALLBACK_PARAM);
+  EXPECT_EQ(host.SetParam(BUTTON, {1}), PF_Err_BAD_CALLBACK_PARAM);
+  EXPECT_EQ(host.SetParam(PARAM_COUNT, {1}), PF_Err_INVALID_INDEX);
+  EXPECT_EQ(log.commands.size(), 1u);
+}
+
+TEST_F(FramePipelineTest, PressingAButtonReportsItsIndex) {
+  log.commands.clear();
+  ASSERT_EQ(host.PressButton(BUTTON), PF_Err_NONE);
+  EXPECT_EQ(log.commands, std::vector<PF_Cmd>{PF_Cmd_USER_CHANGED_PARAM});
+  EXPECT_EQ(log.changed, std::vector<PF_ParamIndex>{BUTTON});
+  EXPECT_EQ(host.PressButton(-1), PF_Err_INVALID_INDEX);
+}
+
+TEST_F(FramePipelineTest, UiUpdatesCarryTheValuesAtTheHostsFrame) {
+  host.project().effect.params[SLIDER].value.keyframes = {{0.0, {0.0}}, {1.0, {30.0}}};
+  host.project().comp.current_frame = 20;
+  ASSERT_EQ(host.UpdateParamsUI(), PF_Err_NONE);
+  EXPECT_DOUBLE_EQ(log.ui_params[SLIDER].u.fs_d.value, 20.0);
+  EXPECT_EQ(host.in_data().current_time, 2000); // 100 ticks a frame at 30 fps
+}
+
+struct TimeCase {
+  const char* name;
+  double frame_rate;
+  double in_point;
+  double stretch;
+  int frame;
+  A_long current_time;
+  A_long time_step;
+  A_u_long time_scale;
+};
+
+class FrameTimesTest : public FramePipelineTest, public ::testing::WithParamInterface<TimeCase> {};
+
+TEST_P(FrameTimesTest, RenderCarriesTheLayerTimeOfTheFrame) {
+  const TimeCase& c = GetParam();
+  host.project().comp.frame_rate = c.frame_rate;
+  host.project().layer.in_point = c.in_point;
+  host.project().layer.time_stretch = c.stretch;
+  const FrameResult result = RenderFrameAt(host, c.frame);
+  ASSERT_EQ(result.err, PF_Err_NONE);
+  EXPECT_EQ(log.render_in.current_time, c.current_time);
+  EXPECT_EQ(log.render_in.time_step, c.time_step);
+  EXPECT_EQ(log.render_in.local_time_step, c.time_step);
+  EXPECT_EQ(log.render_in.time_scale, c.time_scale);
+  EXPECT_EQ(log.render_in.shutter_angle, 0); // no motion blur
+  EXPECT_EQ(log.render_in.shutter_phase, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, FrameTimesTest,
+                         ::testing::Values(TimeCase{"fps30", 30, 0, 1, 10, 1000, 100, 3000},
+                                           TimeCase{"fps29_97", 29.97, 0, 1, 10, 10000, 1000, 29970},
+                                           TimeCase{"in_point", 30, 1.0, 1, 45, 1500, 100, 3000},
+                                           TimeCase{"before_in_point", 30, 1.0, 1, 12, -1800, 100, 3000},
+                                           TimeCase{"stretch2", 30, 0, 2, 20, 1000, 50, 3000},
+                                           TimeCase{"stretch2_fps29_97", 29.97, 0, 2, 20, 10000, 500, 29970},
+                                           TimeCase{"reversed", 30, 3.0, -1, 30, 6000, 100, 3000},
+                                           TimeCase{"reversed_fps29_97", 29.97, 3.0, -1, 30, 59910, 1000, 29970}),
+                         [](const ::testing::TestParamInfo<TimeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FramePipelineTest, ShutterReachesTheModuleOnlyWithMotionBlur) {
+  host.project().comp.shutter_angle = 180;
+  host.project().comp.shutter_phase = -90;
+  host.project().layer.motion_blur = true;
+  RenderFrameAt(host, 0);
+  EXPECT_EQ(log.render_in.shutter_angle, 0); // the composition's switch is off
+  host.project().comp.motion_blur = true;
+  RenderFrameAt(host, 0);
+  EXPECT_EQ(log.render_in.shutter_angle, 1 << 15); // half a frame
+  EXPECT_EQ(log.render_in.shutter_phase, -(1 << 14));
+}
+
+TEST_F(FramePipelineTest, RenderCarriesParamsAtTheFrameTimeAndTheLayerAsInput) {
+  host.project().effect.params[SLIDER].value.keyframes = {{0.0, {0.0}}, {1.0, {100.0}}};
+  host.project().effect.params[ANGLE].value.keyframes = {{0.0, {0.0}}, {1.0, {-360.0}}};
+  const FrameResult result = RenderFrameAt(host, 15);
+  ASSERT_EQ(result.err, PF_Err_NONE);
+  ASSERT_EQ(log.render_params.size(), size_t(PARAM_COUNT));
+  EXPECT_DOUBLE_EQ(log.render_params[SLIDER].u.fs_d.value, 50.0);
+  EXPECT_EQ(log.render_params[ANGLE].u.ad.value, -(180 << 16));
+  EXPECT_EQ(log.render_params[POPUP].u.pd.value, 2);
+  EXPECT_EQ(log.render_params[COLOR].u.cd.value.blue, 3);
+
+  const PF_LayerDef& input = log.render_params[0].u.ld;
+  EXPECT_EQ(input.width, 40);
+  EXPECT_EQ(input.height, 20);
+  EXPECT_EQ(log.output.width, 40);
+  EXPECT_EQ(log.output.height, 20);
+  EXPECT_EQ(log.render_in.width, 40);
+  EXPECT_EQ(log.render_in.height, 20);
+  EXPECT_EQ(log.render_in.extent_hint.right, 40);
+  EXPECT_EQ(log.render_in.quality, PF_Quality_HI);
+  ASSERT_NE(result.layer_output, nullptr);
+  EXPECT_TRUE(Same(At(*result.layer_output, 39, 19), PF_Pixel{255, 200, 100, 50}));
+}
+
+TEST_F(FramePipelineTest, OutputIsCompositedWithTheLayerTransform) {
+  Layer& layer = host.project().layer;
+  layer.anchor_point = Vec3{20, 10, 0}; // the solid's centre
+  layer.position = Vec3{160, 120, 0};
+  layer.scale = Vec3{200, 200, 100};
+  layer.rotation = 90; // 40 x 20 becomes 40 wide, 80 tall after scaling and turning
+  const FrameResult result = RenderFrameAt(host, 0);
+  ASSERT_EQ(result.err, PF_Err_NONE);
+  ASSERT_NE(result.comp_frame, nullptr);
+  ASSERT_EQ(result.comp_frame->width(), 320);
+  ASSERT_EQ(result.comp_frame->height(), 240);
+  const PF_Pixel solid{255, 200, 100, 50};
+  const PF_Pixel background{255, 0, 0, 64};
+  struct Case {
+    int x, y;
+    PF_Pixel expected;
+  };
+  const Case cases[] = {
+      {160, 120, solid},      {145, 85, solid},       {174, 155, solid},     // inside the turned solid
+      {135, 120, background}, {185, 120, background}, {160, 75, background}, // beyond its edges
+      {160, 165, background}, {5, 5, background},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(Same(At(*result.comp_frame, c.x, c.y), c.expected)) << c.x << "," << c.y;
+  }
+}
+
+TEST_F(FramePipelineTest, DownsampleShrinksTheWorldsAndTheFrame) {
+  FrameOptions options;
+  options.downsample_x = PF_RationalScale{1, 2};
+  options.downsample_y = PF_RationalScale{1, 4};
+  options.quality = PF_Quality_LO;
+  const FrameResult result = RenderFrameAt(host, 0, options);
+  ASSERT_EQ(result.err, PF_Err_NONE);
+  EXPECT_EQ(log.render_in.downsample_x.num, 1);
+  EXPECT_EQ(log.render_in.downsample_x.den, 2u);
+  EXPECT_EQ(log.render_in.downsample_y.den, 4u);
+  EXPECT_EQ(log.render_in.quality, PF_Quality_LO);
+  EXPECT_EQ(log.output.width, 20);
+  EXPECT_EQ(log.output.height, 5);
+  EXPECT_EQ(result.comp_frame->width(), 160);
+  EXPECT_EQ(result.comp_frame->height(), 60);
+  // The solid at (100, 50) full size lands at (50, 12.5) in the small frame.
+  EXPECT_TRUE(Same(At(*result.comp_frame, 55, 14), PF_Pixel{255, 200, 100, 50}));
+  EXPECT_TRUE(Same(At(*result.comp_frame, 45, 14), PF_Pixel{255, 0, 0, 64}));
+}
+
+TEST_F(FramePipelineTest, AModulesFailureIsReportedAndNothingComposited) {
+  log.render_result = PF_Err_OUT_OF_MEMORY;
+  const FrameResult result = RenderFrameAt(host, 3);
+  EXPECT_EQ(result.err, PF_Err_OUT_OF_MEMORY);
+  EXPECT_EQ(result.return_msg, "refused");
+  EXPECT_TRUE(Same(At(*result.comp_frame, 110, 60), PF_Pixel{255, 0, 0, 64}));
+}
+
+TEST_F(FramePipelineTest, TextLayerFrameIsTheCompositionAtTheLayersPlace) {
+  Layer& layer = host.project().layer;
+  layer.type = LayerType::kText;
+  layer.text = "Ab";
+  layer.font_size = 40;
+  layer.fill_color = {20, 240, 160};
+  layer.position.keyframes = {{0.0, Vec3{0, 0, 0}}, {1.0, Vec3{300, 240, 0}}};
+  const FrameResult result = RenderFrameAt(host, 15); // the layer stands at (150, 120)
+  ASSERT_EQ(result.err, PF_Err_NONE);
+  EXPECT_EQ(log.output.width, 320);
+  EXPECT_EQ(log.output.height, 240);
+  EXPECT_EQ(log.render_in.pre_effect_source_origin_x, 150);
+  EXPECT_EQ(log.render_in.pre_effect_source_origin_y, 120);
+  // At 100 % and unrotated, the world lies on the composition: every opaque
+  // input pixel shows at the same place in the frame.
+  const PF_Pixel fill{255, 20, 240, 160};
+  const WorldBuffer& out = *result.layer_output;
+  long opaque = 0;
+  for (int y = 0; y < out.height(); ++y) {
+    for (int x = 0; x < out.width(); ++x) {
+      if (At(out, x, y).alpha != 255) continue;
+      ++opaque;
+      ASSERT_TRUE(Same(At(*result.comp_frame, x, y), fill)) << x << "," << y;
+    }
+  }
+  EXPECT_GT(opaque, 50);
+  EXPECT_TRUE(Same(At(*result.comp_frame, 150, 200), PF_Pixel{255, 0, 0, 64}));
+}
+
+TEST_F(FramePipelineTest, TextFrameGrowsToHoldGlyphsBeyondTheComposition) {
+  Layer& layer = host.project().layer;
+  layer.type = LayerType::kText;
+  layer.text = "Wide text";
+  layer.font_size = 60;
+  layer.justification = Justification::kLeft;
+  layer.position = Vec3{280, 230, 0};
+  layer.frame_margin = 10;
+  const FrameResult result = RenderFrameAt(host, 0);
+  ASSERT_EQ(result.err, PF_Err_NONE);
+  const Box bounds = LayerBounds(layer, HostTextCache(host));
+  EXPECT_EQ(log.output.width, A_long(std::ceil(bounds.max_x + 10 + 280)));
+  EXPECT_EQ(log.output.height, A_long(std::ceil(bounds.max_y + 10 + 230)));
+  EXPECT_EQ(result.comp_frame->width(), 320);
+}
+
+} // namespace
+} // namespace minihost
