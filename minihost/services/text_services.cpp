@@ -17,6 +17,7 @@
 #include "minihost/host.h"
 #include "minihost/services/services.h"
 #include "minihost/text/layer_handles.h"
+#include "minihost/render/layer_frame.h"
 #include "minihost/text/text_cache.h"
 #include "minihost/time_base.h"
 
@@ -26,6 +27,7 @@ namespace {
 // What a path pointer handed to the module points at.
 struct PathEntry {
   const Outline* outline = nullptr;
+  Vec2 origin{0, 0}; // the layer pixel at the corner of the effect's worlds
 };
 
 struct TextOutlines {
@@ -66,14 +68,19 @@ TextOutlines* OutlinesOf(Host& host, TextServiceState& state, AEGP_TextOutlinesH
 }
 
 // Call with the state's mutex held.
-const Outline* PathOf(Host& host, TextServiceState& state, PF_PathOutlinePtr path) {
+const PathEntry* EntryOf(Host& host, TextServiceState& state, PF_PathOutlinePtr path) {
   if (path == nullptr) return nullptr;
   const auto* entry = reinterpret_cast<const PathEntry*>(path);
   if (state.live_paths.count(entry) == 0) {
     host.accounting().Violation("use of an unknown or disposed path");
     return nullptr;
   }
-  return entry->outline;
+  return entry;
+}
+
+const Outline* PathOf(Host& host, TextServiceState& state, PF_PathOutlinePtr path) {
+  const PathEntry* entry = EntryOf(host, state, path);
+  return entry != nullptr ? entry->outline : nullptr;
 }
 
 // ---- AEGP Text Layer Suite
@@ -98,7 +105,13 @@ A_Err GetNewTextOutlines(AEGP_LayerH layerH, const A_Time* layer_time, AEGP_Text
     return A_Err_GENERIC; // the font cannot be found or opened
   }
   outlines->layer_time = *layer_time;
-  for (size_t i = 0; i < outlines->paths.size(); ++i) outlines->paths[i].outline = &outlines->text->outlines[i];
+  // Outlines are measured in the pixels of the effect's worlds: from the layer
+  // pixel at their corner at the host's frame.
+  const Vec2 origin = HostLayerFrameOrigin(host);
+  for (size_t i = 0; i < outlines->paths.size(); ++i) {
+    outlines->paths[i].outline = &outlines->text->outlines[i];
+    outlines->paths[i].origin = origin;
+  }
 
   TextServiceState& state = State(host);
   std::lock_guard lock(state.mutex);
@@ -177,10 +190,18 @@ PF_Err PathVertexInfo(PF_ProgPtr effect_ref, PF_PathOutlinePtr pathP, PF_PathVer
   if (vertexP == nullptr || effect_ref != host.effect_ref()) return PF_Err_BAD_CALLBACK_PARAM;
   TextServiceState& state = State(host);
   std::lock_guard lock(state.mutex);
-  const Outline* outline = PathOf(host, state, pathP);
-  if (outline == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
+  const PathEntry* entry = EntryOf(host, state, pathP);
+  if (entry == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
+  const Outline* outline = entry->outline;
   if (which_pointL < 0 || which_pointL >= outline->segment_count()) return PF_Err_BAD_CALLBACK_PARAM;
-  *vertexP = outline->vertices[size_t(which_pointL)];
+  PF_PathVertex vertex = outline->vertices[size_t(which_pointL)];
+  vertex.x -= entry->origin[0];
+  vertex.tan_in_x -= entry->origin[0];
+  vertex.tan_out_x -= entry->origin[0];
+  vertex.y -= entry->origin[1];
+  vertex.tan_in_y -= entry->origin[1];
+  vertex.tan_out_y -= entry->origin[1];
+  *vertexP = vertex;
   return PF_Err_NONE;
 }
 

@@ -76,7 +76,13 @@ class TextServicesTest : public ::testing::Test {
   const A_Time zero{0, 30};
 };
 
-TEST_F(TextServicesTest, OutlinesThroughTheSuitesMatchTheLayout) {
+// Outlines are measured in the effect's world pixels: from the layer pixel at
+// the worlds' corner, where the anchor point lands on the layer's position.
+TEST_F(TextServicesTest, OutlinesThroughTheSuitesMatchTheLayoutInWorldPixels) {
+  host.project().layer.position = Vec3{300, 200, 0};
+  host.project().layer.anchor_point = Vec3{10, -20, 0};
+  const double dx = 300 - 10;
+  const double dy = 200 + 20;
   const auto expected = GlyphOutlines(LayoutText(host.project().layer));
   AEGP_TextOutlinesH outlines = nullptr;
   ASSERT_EQ(text->AEGP_GetNewTextOutlines(EffectLayer(), &zero, &outlines), A_Err_NONE);
@@ -100,12 +106,12 @@ TEST_F(TextServicesTest, OutlinesThroughTheSuitesMatchTheLayout) {
       PF_PathVertex vertex{};
       ASSERT_EQ(paths->PF_PathVertexInfo(host.effect_ref(), path, j, &vertex), PF_Err_NONE);
       const PF_PathVertex& want = expected[size_t(i)].vertices[size_t(j)];
-      EXPECT_EQ(vertex.x, want.x);
-      EXPECT_EQ(vertex.y, want.y);
-      EXPECT_EQ(vertex.tan_in_x, want.tan_in_x);
-      EXPECT_EQ(vertex.tan_in_y, want.tan_in_y);
-      EXPECT_EQ(vertex.tan_out_x, want.tan_out_x);
-      EXPECT_EQ(vertex.tan_out_y, want.tan_out_y);
+      EXPECT_EQ(vertex.x, want.x + dx);
+      EXPECT_EQ(vertex.y, want.y + dy);
+      EXPECT_EQ(vertex.tan_in_x, want.tan_in_x + dx);
+      EXPECT_EQ(vertex.tan_in_y, want.tan_in_y + dy);
+      EXPECT_EQ(vertex.tan_out_x, want.tan_out_x + dx);
+      EXPECT_EQ(vertex.tan_out_y, want.tan_out_y + dy);
     }
   }
   EXPECT_EQ(text->AEGP_DisposeTextOutlines(outlines), A_Err_NONE);
