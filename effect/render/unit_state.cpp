@@ -23,4 +23,10 @@ bool HasUsableScale(const UnitRenderState& state) {
 
 double OpacityFromPercent(double percent) { return percent * 255.0 / 100.0; }
 
+A_u_char CompositeOpacity(double opacity) {
+  if (!(opacity > 0)) return 0;
+  if (opacity >= 255) return 255;
+  return A_u_char(opacity);
+}
+
 } // namespace ravelline

@@ -26,4 +26,7 @@ bool HasUsableScale(const UnitRenderState& state);
 // Composite opacity from OPACITY in percent: 100 % gives exactly 255.
 double OpacityFromPercent(double percent);
 
+// The 8-bit composite opacity of a state's opacity, truncated toward zero.
+A_u_char CompositeOpacity(double opacity);
+
 } // namespace ravelline
