@@ -1,0 +1,19 @@
+// The tool's own names for the effect's parameters. The module declares its
+// parameters by index, disk id and display name only; the disk id is the
+// stable key, so the readable identifiers hang off it.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "pf_basic.h"
+
+namespace ravelline_render {
+
+// "DELAY_FRAMES" for disk id 1; empty for a disk id the tool does not know.
+std::string_view ParamIdentifier(A_long disk_id);
+
+// The disk id of a readable identifier, if the tool knows it.
+std::optional<A_long> ParamDiskId(std::string_view identifier);
+
+} // namespace ravelline_render
