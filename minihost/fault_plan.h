@@ -19,6 +19,13 @@ struct CallFault {
   bool active() const { return code != A_Err_NONE || null_handle; }
 };
 
+// A release call (dispose, check-in, suite release) that the plan fails still
+// gives the handle back and then reports the code: a module can do nothing
+// about a failed release, and the host must not be left holding it.
+inline A_Err ReleaseOutcome(const CallFault& fault, A_Err result) {
+  return fault.code != A_Err_NONE ? fault.code : result;
+}
+
 class FaultPlan {
  public:
   void MakeSuiteUnavailable(const std::string& name, A_long version);

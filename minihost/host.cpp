@@ -27,9 +27,9 @@ SPErr AcquireSuite(const char* name, A_long version, const void** suite) {
 
 SPErr ReleaseSuite(const char* name, A_long version) {
   Host& host = CurrentHost();
-  host.Enter("ReleaseSuite");
-  if (name == nullptr) return A_Err_PARAMETER;
-  return host.accounting().Closed(SuiteKind(name, version)) ? A_Err_NONE : A_Err_PARAMETER;
+  const CallFault fault = host.Enter("ReleaseSuite");
+  if (name == nullptr) return ReleaseOutcome(fault, A_Err_PARAMETER);
+  return ReleaseOutcome(fault, host.accounting().Closed(SuiteKind(name, version)) ? A_Err_NONE : A_Err_PARAMETER);
 }
 
 A_Boolean IsEqual(const char* a, const char* b) { return std::strcmp(a, b) == 0; }

@@ -67,11 +67,14 @@ PF_Err PF_NewWorld(PF_ProgPtr /*effect_ref*/, A_long width, A_long height, PF_Bo
 
 PF_Err PF_DisposeWorld(PF_ProgPtr /*effect_ref*/, PF_EffectWorld* world) {
   Host& host = CurrentHost();
-  if (CallFault fault = host.Enter("PF_DisposeWorld"); fault.code != A_Err_NONE) return fault.code;
-  if (world == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
-  // An unknown or already disposed world is recorded as a violation.
-  if (!Pixels(host).pf_worlds.Remove(WorldBufferTag(*world))) return PF_Err_BAD_CALLBACK_PARAM;
-  return PF_Err_NONE;
+  const CallFault fault = host.Enter("PF_DisposeWorld");
+  if (world == nullptr) return ReleaseOutcome(fault, PF_Err_BAD_CALLBACK_PARAM);
+  // A world without a buffer is the null world (what a PF_NewWorld that
+  // handed out no world left): refused, as every null handle is. An unknown or
+  // already disposed world is recorded as a violation.
+  if (WorldBufferTag(*world) == nullptr) return ReleaseOutcome(fault, PF_Err_BAD_CALLBACK_PARAM);
+  if (!Pixels(host).pf_worlds.Remove(WorldBufferTag(*world))) return ReleaseOutcome(fault, PF_Err_BAD_CALLBACK_PARAM);
+  return ReleaseOutcome(fault, PF_Err_NONE);
 }
 
 PF_Err PF_GetPixelFormat(const PF_EffectWorld* world, PF_PixelFormat* pixel_format) {
@@ -100,8 +103,8 @@ A_Err AEGP_New(AEGP_PluginID /*plugin_id*/, AEGP_WorldType type, A_long width, A
 
 A_Err AEGP_Dispose(AEGP_WorldH world) {
   Host& host = CurrentHost();
-  if (CallFault fault = host.Enter("AEGP_Dispose"); fault.code != A_Err_NONE) return fault.code;
-  return Pixels(host).worlds.Remove(world) ? A_Err_NONE : A_Err_PARAMETER;
+  const CallFault fault = host.Enter("AEGP_Dispose");
+  return ReleaseOutcome(fault, Pixels(host).worlds.Remove(world) ? A_Err_NONE : A_Err_PARAMETER);
 }
 
 A_Err AEGP_GetType(AEGP_WorldH world, AEGP_WorldType* type) {

@@ -80,9 +80,9 @@ A_Err NewFromUpstreamOfEffect(AEGP_PluginID /*plugin_id*/, AEGP_EffectRefH effec
 
 A_Err DisposeOptions(AEGP_LayerRenderOptionsH optionsH) {
   Host& host = CurrentHost();
-  if (CallFault fault = host.Enter("AEGP_Dispose"); fault.code != A_Err_NONE) return fault.code;
-  if (optionsH == nullptr) return A_Err_PARAMETER;
-  return State(host).options.Remove(optionsH) ? A_Err_NONE : A_Err_PARAMETER;
+  const CallFault fault = host.Enter("AEGP_Dispose");
+  if (optionsH == nullptr) return ReleaseOutcome(fault, A_Err_PARAMETER);
+  return ReleaseOutcome(fault, State(host).options.Remove(optionsH) ? A_Err_NONE : A_Err_PARAMETER);
 }
 
 // ---- AEGP Render Suite
@@ -125,11 +125,11 @@ A_Err GetReceiptWorld(AEGP_FrameReceiptH receiptH, AEGP_WorldH* worldPH) {
 
 A_Err CheckinFrame(AEGP_FrameReceiptH receiptH) {
   Host& host = CurrentHost();
-  if (CallFault fault = host.Enter("AEGP_CheckinFrame"); fault.code != A_Err_NONE) return fault.code;
-  if (receiptH == nullptr) return A_Err_PARAMETER;
+  const CallFault fault = host.Enter("AEGP_CheckinFrame");
+  if (receiptH == nullptr) return ReleaseOutcome(fault, A_Err_PARAMETER);
   RenderServiceState& state = State(host);
   if (const FrameReceipt* receipt = state.receipts.Find(receiptH)) EndWorldLoan(host, receipt->world);
-  return state.receipts.Remove(receiptH) ? A_Err_NONE : A_Err_PARAMETER;
+  return ReleaseOutcome(fault, state.receipts.Remove(receiptH) ? A_Err_NONE : A_Err_PARAMETER);
 }
 
 template <typename RenderSuite>

@@ -64,9 +64,9 @@ A_Err GetNewEffectForEffect(AEGP_PluginID /*plugin_id*/, PF_ProgPtr effect_ref, 
 
 A_Err DisposeEffect(AEGP_EffectRefH effectH) {
   Host& host = CurrentHost();
-  if (CallFault fault = host.Enter("AEGP_DisposeEffect"); fault.code != A_Err_NONE) return fault.code;
-  if (effectH == nullptr) return A_Err_PARAMETER;
-  return HostStreams(host).effects.Remove(effectH) ? A_Err_NONE : A_Err_PARAMETER;
+  const CallFault fault = host.Enter("AEGP_DisposeEffect");
+  if (effectH == nullptr) return ReleaseOutcome(fault, A_Err_PARAMETER);
+  return ReleaseOutcome(fault, HostStreams(host).effects.Remove(effectH) ? A_Err_NONE : A_Err_PARAMETER);
 }
 
 // ---- AEGP Stream Suite
@@ -87,9 +87,9 @@ A_Err GetNewEffectStreamByIndex(AEGP_PluginID /*plugin_id*/, AEGP_EffectRefH eff
 
 A_Err DisposeStream(AEGP_StreamRefH streamH) {
   Host& host = CurrentHost();
-  if (CallFault fault = host.Enter("AEGP_DisposeStream"); fault.code != A_Err_NONE) return fault.code;
-  if (streamH == nullptr) return A_Err_PARAMETER;
-  return HostStreams(host).streams.Remove(streamH) ? A_Err_NONE : A_Err_PARAMETER;
+  const CallFault fault = host.Enter("AEGP_DisposeStream");
+  if (streamH == nullptr) return ReleaseOutcome(fault, A_Err_PARAMETER);
+  return ReleaseOutcome(fault, HostStreams(host).streams.Remove(streamH) ? A_Err_NONE : A_Err_PARAMETER);
 }
 
 A_Err GetNewStreamValue(AEGP_PluginID /*plugin_id*/, AEGP_StreamRefH streamH, AEGP_LTimeMode time_mode,
@@ -112,9 +112,9 @@ A_Err GetNewStreamValue(AEGP_PluginID /*plugin_id*/, AEGP_StreamRefH streamH, AE
 
 A_Err DisposeStreamValue(AEGP_StreamValue2* valueP) {
   Host& host = CurrentHost();
-  if (CallFault fault = host.Enter("AEGP_DisposeStreamValue"); fault.code != A_Err_NONE) return fault.code;
-  if (valueP == nullptr) return A_Err_PARAMETER;
-  return HostStreams(host).values.Close(*valueP) ? A_Err_NONE : A_Err_PARAMETER;
+  const CallFault fault = host.Enter("AEGP_DisposeStreamValue");
+  if (valueP == nullptr) return ReleaseOutcome(fault, A_Err_PARAMETER);
+  return ReleaseOutcome(fault, HostStreams(host).values.Close(*valueP) ? A_Err_NONE : A_Err_PARAMETER);
 }
 
 A_Err SetStreamValue(AEGP_PluginID /*plugin_id*/, AEGP_StreamRefH streamH, AEGP_StreamValue2* valueP) {

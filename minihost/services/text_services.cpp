@@ -122,14 +122,14 @@ A_Err GetNewTextOutlines(AEGP_LayerH layerH, const A_Time* layer_time, AEGP_Text
 
 A_Err DisposeTextOutlines(AEGP_TextOutlinesH outlinesH) {
   Host& host = CurrentHost();
-  if (CallFault fault = host.Enter("AEGP_DisposeTextOutlines"); fault.code != A_Err_NONE) return fault.code;
-  if (outlinesH == nullptr) return A_Err_NONE;
+  const CallFault fault = host.Enter("AEGP_DisposeTextOutlines");
+  if (outlinesH == nullptr) return ReleaseOutcome(fault, A_Err_NONE);
   TextServiceState& state = State(host);
   std::lock_guard lock(state.mutex);
   if (const TextOutlines* outlines = state.outlines.Find(outlinesH)) {
     for (const PathEntry& entry : outlines->paths) state.live_paths.erase(&entry);
   }
-  return state.outlines.Remove(outlinesH) ? A_Err_NONE : A_Err_PARAMETER;
+  return ReleaseOutcome(fault, state.outlines.Remove(outlinesH) ? A_Err_NONE : A_Err_PARAMETER);
 }
 
 A_Err GetNumTextOutlines(AEGP_TextOutlinesH outlinesH, A_long* num_outlinesPL) {

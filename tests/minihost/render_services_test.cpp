@@ -181,9 +181,9 @@ TEST_F(RenderServicesTest, InjectedFaultsReachEveryCall) {
   EXPECT_EQ(out_options, nullptr);
   EXPECT_EQ(out_receipt, nullptr);
   EXPECT_EQ(out_world, nullptr);
-  EXPECT_EQ(host.accounting().Outstanding("receipt"), 1);
-  EXPECT_EQ(host.accounting().Outstanding("render_options"), 1);
-  Release();
+  // A failed check-in or dispose still gives its handle back.
+  EXPECT_EQ(host.accounting().Outstanding("receipt"), 0);
+  EXPECT_EQ(host.accounting().Outstanding("render_options"), 0);
 }
 
 TEST_F(RenderServicesTest, NullHandleFaultsSucceedWithoutAHandle) {

@@ -211,13 +211,10 @@ TEST_F(StreamHandlesTest, InjectedFaultsReachEveryCall) {
   EXPECT_EQ(out_effect, nullptr);
   EXPECT_EQ(out_stream, nullptr);
   EXPECT_FALSE(host.project().effect.params[1].hidden);
-  EXPECT_EQ(host.accounting().Outstanding("effect_ref"), 1); // nothing given out, nothing taken back
-  EXPECT_EQ(host.accounting().Outstanding("stream"), 1);
-  EXPECT_EQ(host.accounting().Outstanding("stream_value"), 1);
-
-  streams->AEGP_DisposeStreamValue(&value);
-  streams->AEGP_DisposeStream(stream);
-  effect_suite->AEGP_DisposeEffect(effect);
+  // Nothing new was given out, and a failed dispose still gave its handle back.
+  EXPECT_EQ(host.accounting().Outstanding("effect_ref"), 0);
+  EXPECT_EQ(host.accounting().Outstanding("stream"), 0);
+  EXPECT_EQ(host.accounting().Outstanding("stream_value"), 0);
   EXPECT_EQ(HandleReport(host), "");
 }
 
