@@ -2,7 +2,9 @@
 // units of delay they are grouped into.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "pf_path.h"
@@ -54,5 +56,30 @@ struct TextUnit {
   int32_t line = 0;
   int32_t index = 0; // position in reading order; travels with the unit
 };
+
+// True for a box whose four values are exactly 0: an outline that grouping has
+// already placed, or one without vertices.
+inline bool IsPlacedMark(const Bounds& box) {
+  return box.min_x == 0 && box.min_y == 0 && box.max_x == 0 && box.max_y == 0;
+}
+
+// True when `inner` lies in `outer`, edges included. Any NaN makes it false.
+inline bool LiesIn(const Bounds& inner, const Bounds& outer) {
+  return outer.min_x <= inner.min_x && inner.max_x <= outer.max_x && outer.min_y <= inner.min_y &&
+         inner.max_y <= outer.max_y;
+}
+
+// Appends `outline` to `unit`, keeping `outline_count` in step; the unit's box
+// stays as it is.
+inline void AppendOutline(TextUnit& unit, TextOutline outline) {
+  unit.outlines.push_back(std::move(outline));
+  ++unit.outline_count;
+}
+
+// The least box holding both: least minima, greatest maxima.
+inline Bounds UnionOf(const Bounds& a, const Bounds& b) {
+  return {a.min_x < b.min_x ? a.min_x : b.min_x, a.min_y < b.min_y ? a.min_y : b.min_y,
+          a.max_x > b.max_x ? a.max_x : b.max_x, a.max_y > b.max_y ? a.max_y : b.max_y};
+}
 
 } // namespace ravelline
