@@ -91,10 +91,25 @@ TEST_F(PixelHostTest, PfDisposeOfAnUnknownOrDisposedWorldIsAnErrorAndAViolation)
 
   PF_EffectWorld again = copy;
   EXPECT_EQ(PfWorlds().PF_DisposeWorld(host.effect_ref(), &again), PF_Err_BAD_CALLBACK_PARAM);
-  PF_EffectWorld never_made{};
+  PF_EffectWorld never_made = copy;
+  never_made.reserved0 = &never_made;
   EXPECT_EQ(PfWorlds().PF_DisposeWorld(host.effect_ref(), &never_made), PF_Err_BAD_CALLBACK_PARAM);
   EXPECT_EQ(host.accounting().violations().size(), 2u);
   EXPECT_EQ(host.accounting().Outstanding("pf_world"), 0);
+}
+
+// A PF_NewWorld that hands out no world (a null handle) leaves the null world;
+// giving that back is refused like any null handle, not taken for a world the
+// host never made.
+TEST_F(PixelHostTest, PfDisposeOfTheNullWorldIsRefusedWithoutAViolation) {
+  host.faults().NullHandle("PF_NewWorld");
+  PF_EffectWorld world{};
+  ASSERT_EQ(PfWorlds().PF_NewWorld(host.effect_ref(), 8, 8, true, PF_PixelFormat_ARGB32, &world), PF_Err_NONE);
+  ASSERT_EQ(world.data, nullptr);
+  EXPECT_EQ(PfWorlds().PF_DisposeWorld(host.effect_ref(), &world), PF_Err_BAD_CALLBACK_PARAM);
+  PF_EffectWorld zero{};
+  EXPECT_EQ(PfWorlds().PF_DisposeWorld(host.effect_ref(), &zero), PF_Err_BAD_CALLBACK_PARAM);
+  EXPECT_TRUE(host.accounting().Balanced()) << host.accounting().violations().size() << " violations";
 }
 
 TEST_F(PixelHostTest, PfNewWorldHonoursInjectedFaults) {
