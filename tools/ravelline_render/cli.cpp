@@ -1,50 +1,105 @@
 #include "tools/ravelline_render/cli.h"
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
-#include <filesystem>
+#include <csignal>
+#include <cstdlib>
 #include <iostream>
 
 #include "minihost/host.h"
 #include "tools/ravelline_render/describe.h"
+#include "tools/ravelline_render/module_session.h"
+#include "tools/ravelline_render/render_job.h"
+#include "tools/ravelline_render/tool_errors.h"
 
 namespace ravelline_render {
 namespace {
 
-std::string DefaultModulePath(const char *argv0) {
-  std::error_code ec;
-  auto exe = std::filesystem::canonical("/proc/self/exe", ec);
-  if (ec)
-    exe = std::filesystem::path(argv0);
-  return (exe.parent_path() / "Ravelline.so").string();
+int Describe(const std::string& module_path, bool json) {
+  minihost::Host host;
+  try {
+    LoadEffectModule(host, module_path);
+  } catch (const InputError& e) {
+    std::cerr << "ravelline-render: " << e.what() << "\n";
+    return kExitBadInput;
+  }
+  return PrintDescription(host, json, std::cout, std::cerr);
+}
+
+VideoFormat ParseVideoFormat(const std::string& text) {
+  if (text == "gif") return VideoFormat::kGif;
+  if (text == "none") return VideoFormat::kNone;
+  return VideoFormat::kMp4;
+}
+
+int RunOrThrow(int argc, char** argv) {
+  // A video's ffmpeg that stops early is reported as an error, not a signal.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  CLI::App app{
+      "ravelline-render: renders a scene through the Ravelline effect module.\n"
+      "Without SCENE it renders the built-in demo scene."};
+  RenderRequest request;
+  request.module_path = DefaultModulePath(argc > 0 ? argv[0] : nullptr);
+  std::string scene, output_dir, frames, output = "comp", video, save_project, press_button;
+  bool describe = false, json = false, quiet = false;
+
+  app.add_option("SCENE", scene, "scene file (JSON)");
+  app.add_option("-o,--output-dir", output_dir, "directory for the frames and the video (default out/<scene name>)");
+  app.add_option("--frames", frames, "frame N alone, or frames A-B (numbered from 1, as the files are)");
+  app.add_option("--downsample", request.downsample, "render at 1/F of the size (1 to 64)");
+  app.add_option("--set", request.sets, "override a value: ID=VALUE for an effect parameter, a.b.c=VALUE for any")
+      ->allow_extra_args(false);
+  app.add_option("--output", output, "comp: the composited frame; layer: the effect's output before compositing")
+      ->check(CLI::IsMember({"comp", "layer"}));
+  app.add_option("--video", video, "mp4 (the default when ffmpeg is on PATH), gif or none")
+      ->check(CLI::IsMember({"mp4", "gif", "none"}));
+  app.add_option("--save-project", save_project, "write the scene with the values the module wrote to FILE");
+  app.add_option("--module", request.module_path, "the effect module to load");
+  app.add_option("--press-button", press_button, "press a button parameter (DETECT_FILL_COLOR) before rendering");
+  auto* describe_flag = app.add_flag("--describe", describe, "print what the host learned about the module");
+  app.add_flag("--json", json, "with --describe: print one JSON object")->needs(describe_flag);
+  app.add_flag("-q,--quiet", quiet, "print nothing but errors");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "ravelline-render: " << e.what() << " (see --help)\n";
+    return kExitBadInput;
+  }
+
+  if (describe) return Describe(request.module_path, json);
+
+  if (!scene.empty()) request.scene = scene;
+  request.output_dir = output_dir;
+  if (!frames.empty()) request.frames = frames;
+  request.output = output == "layer" ? FrameOutput::kLayer : FrameOutput::kComp;
+  if (!video.empty()) request.video = ParseVideoFormat(video);
+  if (!save_project.empty()) request.save_project = save_project;
+  if (!press_button.empty()) request.press_button = press_button;
+  const char* path = std::getenv("PATH");
+  request.search_path = path != nullptr ? path : "";
+  request.progress = quiet                   ? ProgressStyle::kQuiet
+                     : isatty(STDERR_FILENO) ? ProgressStyle::kBar
+                                             : ProgressStyle::kLines;
+  return RenderCommand(request, quiet, std::cout, std::cerr);
 }
 
 } // namespace
 
-int RunCommandLine(int argc, char **argv) {
-  CLI::App app{
-      "ravelline-render: renders a scene through the Ravelline effect module"};
-  std::string module_path = DefaultModulePath(argv[0]);
-  bool describe = false;
-  bool json = false;
-  app.add_option("--module", module_path, "the effect module to load");
-  auto *describe_flag = app.add_flag(
-      "--describe", describe, "print what the host learned about the module");
-  app.add_flag("--json", json,
-               "with --describe: print the description as one JSON object")
-      ->needs(describe_flag);
-  CLI11_PARSE(app, argc, argv);
-
-  minihost::Host host;
+int RunCommandLine(int argc, char** argv) {
+  // Every failure ends as one line and an exit code, never as an escaped exception.
   try {
-    host.LoadModule(module_path);
-  } catch (const std::exception &e) {
+    return RunOrThrow(argc, argv);
+  } catch (const std::exception& e) {
     std::cerr << "ravelline-render: " << e.what() << "\n";
-    return 2;
+  } catch (...) {
+    std::cerr << "ravelline-render: an unknown error\n";
   }
-  if (describe)
-    return PrintDescription(host, json, std::cout, std::cerr);
-  std::cerr << "ravelline-render: nothing to do (try --describe)\n";
-  return 2;
+  return kExitFailed;
 }
 
 } // namespace ravelline_render

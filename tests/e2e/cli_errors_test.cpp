@@ -1,0 +1,133 @@
+// Bad input ends the tool with exit code 2 and one line naming what is wrong;
+// a module command that fails ends it with exit code 1 and the module's message.
+#include <gtest/gtest.h>
+
+#include "cli_tool_runner.h"
+
+namespace {
+
+using ravelline_test::RunTool;
+using ravelline_test::ScratchDir;
+
+struct BadInput {
+  const char* name;
+  const char* scene;                  // written to scene.json and passed first; null: no scene file
+  std::vector<std::string> arguments; // after the scene
+  std::vector<std::string> expected;  // parts of the error line
+};
+
+void PrintTo(const BadInput& bad, std::ostream* out) { *out << bad.name; }
+
+const std::string kDeepScene = "{\"layer\": " + std::string(200, '[') + std::string(200, ']') + "}";
+
+const BadInput kBadInputs[] = {
+    {"InvalidJson", "{\n  \"layer\": {\"text\": \"x\"\n  \"font\": 3}\n}", {}, {"scene.json:3:", "invalid JSON"}},
+    {"EmptyFile", "", {}, {"scene.json:1:1", "invalid JSON"}},
+    {"NotAnObject", "[1, 2]", {}, {"scene.json", "expected a JSON object"}},
+    {"DeepNesting", kDeepScene.c_str(), {}, {"nest deeper than"}},
+    {"UnknownTopKey", R"({"comp": {}})", {}, {"scene.json: comp: unknown key"}},
+    {"UnknownLayerKey", R"({"layer": {"colour": "#fff"}})", {}, {"layer.colour: unknown key"}},
+    {"WrongType", R"({"composition": {"width": "wide"}})", {}, {"composition.width: expected a whole number"}},
+    {"SizeOutOfRange", R"({"composition": {"height": 20000}})", {}, {"composition.height", "from 1 to 16384"}},
+    {"SolidSizeOutOfRange", R"({"layer": {"type": "solid", "width": 0}})", {}, {"layer.width", "from 1 to 16384"}},
+    {"TextKeyOnSolid", R"({"layer": {"type": "solid", "text": "x"}})", {}, {"layer.text: unknown key"}},
+    {"BadColour", R"({"layer": {"fill_color": "#12345"}})", {}, {"layer.fill_color: expected a colour"}},
+    {"MissingFont", R"({"layer": {"font": "No Such Family Anywhere"}})", {}, {"layer.font", "No Such Family Anywhere"}},
+    {"KeyframesOutOfOrder",
+     R"({"layer": {"position": {"keyframes": [[1, [0, 0]], [0.5, [1, 1]]]}}})",
+     {},
+     {"layer.position.keyframes[1][0]: keyframe times must increase"}},
+    {"SliderOutOfRange", R"({"effect": {"DELAY_FRAMES": 80}})", {}, {"effect.DELAY_FRAMES: 80", "from 0 to 50"}},
+    {"KeyframedSliderOutOfRange",
+     R"({"effect": {"OPACITY": {"keyframes": [[0, 0], [1, 101]]}}})",
+     {},
+     {"effect.OPACITY.keyframes[1][1]: 101", "from 0 to 100 percent"}},
+    {"PopupOutOfRange", R"({"effect": {"ORDER_MODIFIER": 7}})", {}, {"effect.ORDER_MODIFIER: 7", "from 1 to 6"}},
+    {"CheckboxNotBoolean", R"({"effect": {"SHOW_GUIDE": 1}})", {}, {"effect.SHOW_GUIDE: expected true or false"}},
+    {"UnknownParameter", R"({"effect": {"WOBBLE": 1}})", {}, {"effect.WOBBLE: unknown effect parameter"}},
+    {"ButtonValue", R"({"effect": {"DETECT_FILL_COLOR": true}})", {}, {"effect.DETECT_FILL_COLOR: is a button"}},
+    {"LatchKeyframed",
+     R"({"effect": {"IS_INIT": {"keyframes": [[0, true]]}}})",
+     {},
+     {"effect.IS_INIT: this value cannot vary over time"}},
+    {"FramesPastTheEnd", nullptr, {"--frames", "88-91"}, {"--frames 88-91", "has 90 frames"}},
+    {"FramesMalformed", nullptr, {"--frames", "ten"}, {"--frames ten", "expected a frame number"}},
+    {"FramesFromZero", nullptr, {"--frames", "0-3"}, {"--frames 0-3"}},
+    {"SetOutOfRange", nullptr, {"--set", "OPACITY=150"}, {"--set OPACITY=150: effect.OPACITY: 150"}},
+    {"SetWithoutValue", nullptr, {"--set", "OPACITY"}, {"--set OPACITY: expected ID=VALUE"}},
+    {"SetThroughAValue", nullptr, {"--set", "layer.text.size=3"}, {"layer.text is", "not an object"}},
+    {"DownsampleZero", nullptr, {"--downsample", "0"}, {"--downsample 0"}},
+    {"PressNotAButton", nullptr, {"--press-button", "OPACITY", "--frames", "1"}, {"not a button"}},
+    {"UnknownOption", nullptr, {"--wobble"}, {"--wobble"}},
+    {"MissingSceneFile", nullptr, {"no-such-scene.json"}, {"no-such-scene.json: cannot open the scene file"}},
+    {"ModuleMissing",
+     nullptr,
+     {"--module", "/no/such/Ravelline.so"},
+     {"--module /no/such/Ravelline.so", "cannot load"}},
+};
+
+class CliBadInputTest : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(CliBadInputTest, ExitsWithCodeTwoAndOneLineSayingWhatIsWrong) {
+  const BadInput& bad = GetParam();
+  ScratchDir scratch;
+  std::vector<std::string> args;
+  if (bad.scene != nullptr) args.push_back(scratch.Write("scene.json", bad.scene).string());
+  args.insert(args.end(), bad.arguments.begin(), bad.arguments.end());
+  args.insert(args.end(), {"-o", (scratch / "out").string(), "--video", "none", "-q"});
+  const auto run = RunTool(args, scratch);
+  EXPECT_EQ(run.exit_code, 2) << run.err;
+  ASSERT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_EQ(run.err.rfind("ravelline-render: ", 0), 0u) << run.err;
+  for (const std::string& part : bad.expected) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(scratch / "out" / "frame_00001.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliBadInputTest, ::testing::ValuesIn(kBadInputs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliModuleFileTest, AModuleWithAWrongPropertyListIsBadInput) {
+  ScratchDir scratch;
+  std::filesystem::copy_file(RAVELLINE_MODULE_PATH, scratch / "Ravelline.so");
+  scratch.Write("Ravelline.pipl", "not a property list");
+  const auto run = RunTool({"--module", (scratch / "Ravelline.so").string(), "-q"}, scratch);
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_NE(run.err.find("cannot load the module"), std::string::npos) << run.err;
+}
+
+struct ModuleFailure {
+  const char* name;
+  const char* scene;
+  std::string expected;
+};
+
+void PrintTo(const ModuleFailure& failure, std::ostream* out) { *out << failure.name; }
+
+// The host's fault plan makes a host service fail, as a real host's can.
+const ModuleFailure kModuleFailures[] = {
+    {"SuiteMissingInRender",
+     R"({"composition": {"width": 160, "height": 90, "duration": 0.1},
+         "layer": {"text": "ab", "font_size": 30, "position": [80, 50]},
+         "effect": {"STROKE_WIDTH": 2},
+         "host": {"missing_suites": [{"name": "PF World Suite", "version": 2}]}})",
+     "the render of frame 1 failed with error 13: Not able to acquire AEFX Suite."},
+    {"CallFailsInUiUpdate",
+     R"({"composition": {"width": 160, "height": 90, "duration": 0.1},
+         "host": {"failing_calls": [{"call": "AEGP_GetNewEffectForEffect", "code": 4}]}})",
+     "the parameter UI update failed with error 4"},
+};
+
+class CliModuleFailureTest : public ::testing::TestWithParam<ModuleFailure> {};
+
+TEST_P(CliModuleFailureTest, ExitsWithCodeOneAndTheModulesCodeAndMessage) {
+  ScratchDir scratch;
+  const auto scene = scratch.Write("scene.json", GetParam().scene);
+  const auto run = RunTool({scene.string(), "-o", (scratch / "out").string(), "--video", "none", "-q"}, scratch);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, "ravelline-render: " + GetParam().expected + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliModuleFailureTest, ::testing::ValuesIn(kModuleFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

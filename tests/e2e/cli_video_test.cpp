@@ -1,0 +1,80 @@
+// Videos: finding ffmpeg, its argument vector, and the frames piped to it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "cli_tool_runner.h"
+#include "minihost/pixels/world_buffer.h"
+#include "tools/ravelline_render/video_output.h"
+
+namespace {
+
+using ravelline_render::FfmpegArguments;
+using ravelline_render::FindProgram;
+using ravelline_render::FrameToRgb24;
+using ravelline_render::VideoFormat;
+using ravelline_render::VideoFrameSize;
+using ravelline_render::VideoSize;
+
+bool Contains(const std::vector<std::string>& args, const std::vector<std::string>& run) {
+  return std::search(args.begin(), args.end(), run.begin(), run.end()) != args.end();
+}
+
+TEST(CliVideoTest, FindsOnlyExecutableFilesOnThePath) {
+  ravelline_test::ScratchDir scratch;
+  std::filesystem::create_directories(scratch / "a");
+  std::filesystem::create_directories(scratch / "b");
+  std::filesystem::create_directories(scratch / "c" / "ffmpeg"); // a directory of that name
+  scratch.Write("a/ffmpeg", "not executable");
+  const auto tool = scratch.Write("b/ffmpeg", "#!/bin/sh\n");
+  chmod(tool.c_str(), 0755);
+  const std::string dirs = (scratch / "c").string() + "::" + (scratch / "a").string() + ":" + (scratch / "b").string();
+  EXPECT_EQ(FindProgram("ffmpeg", dirs), tool.string());
+  EXPECT_EQ(FindProgram("ffmpeg", (scratch / "a").string()), "");
+  EXPECT_EQ(FindProgram("ffmpeg", ""), "");
+}
+
+TEST(CliVideoTest, Mp4FramesAreYuv420WithEvenSides) {
+  EXPECT_EQ(VideoFrameSize(VideoFormat::kMp4, 321, 181).width, 322);
+  EXPECT_EQ(VideoFrameSize(VideoFormat::kMp4, 321, 181).height, 182);
+  EXPECT_EQ(VideoFrameSize(VideoFormat::kGif, 321, 181).width, 321);
+
+  const auto args = FfmpegArguments(VideoFormat::kMp4, "/out/-demo.mp4", {322, 182}, 29.97);
+  EXPECT_TRUE(Contains(args, {"-f", "rawvideo", "-pix_fmt", "rgb24", "-s", "322x182", "-framerate", "29.97"}));
+  EXPECT_TRUE(Contains(args, {"-i", "pipe:0"}));
+  EXPECT_TRUE(Contains(args, {"-pix_fmt", "yuv420p"}));
+  // The output is named through the file protocol, never read as an option.
+  EXPECT_EQ(args.back(), "file:/out/-demo.mp4");
+
+  const auto gif = FfmpegArguments(VideoFormat::kGif, "/out/demo.gif", {10, 10}, 25.0);
+  EXPECT_NE(std::find_if(gif.begin(), gif.end(),
+                         [](const std::string& a) { return a.find("palettegen") != std::string::npos; }),
+            gif.end());
+  EXPECT_FALSE(Contains(gif, {"-pix_fmt", "yuv420p"}));
+}
+
+TEST(CliVideoTest, FramesAreCompositedOverBlackAndCroppedOrPadded) {
+  minihost::WorldBuffer world(3, 2, minihost::WorldFormat::kArgb8);
+  const PF_EffectWorld view = world.View();
+  minihost::PixelRow8(view, 0)[0] = PF_Pixel8{255, 10, 20, 30};
+  minihost::PixelRow8(view, 0)[1] = PF_Pixel8{128, 255, 0, 100};
+  minihost::PixelRow8(view, 1)[2] = PF_Pixel8{0, 255, 255, 255};
+
+  std::vector<std::uint8_t> rgb;
+  FrameToRgb24(view, VideoSize{4, 3}, rgb); // one column and one row more: black
+  ASSERT_EQ(rgb.size(), 4u * 3u * 3u);
+  const auto at = [&](int x, int y) {
+    return std::vector<int>(rgb.begin() + (y * 4 + x) * 3, rgb.begin() + (y * 4 + x) * 3 + 3);
+  };
+  EXPECT_EQ(at(0, 0), (std::vector<int>{10, 20, 30}));
+  EXPECT_EQ(at(1, 0), (std::vector<int>{128, 0, 50}));
+  EXPECT_EQ(at(2, 1), (std::vector<int>{0, 0, 0})) << "transparent is black";
+  EXPECT_EQ(at(3, 0), (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(at(0, 2), (std::vector<int>{0, 0, 0}));
+
+  FrameToRgb24(view, VideoSize{1, 1}, rgb); // cropped to the first frame's size
+  EXPECT_EQ(rgb, (std::vector<std::uint8_t>{10, 20, 30}));
+}
+
+} // namespace

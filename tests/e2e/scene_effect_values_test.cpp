@@ -1,0 +1,120 @@
+// Effect parameters in a scene, checked against what the module declared.
+#include <gtest/gtest.h>
+
+#include "minihost/host.h"
+#include "tools/ravelline_render/effect_values.h"
+#include "tools/ravelline_render/module_session.h"
+#include "tools/ravelline_render/scene_document.h"
+
+namespace {
+
+using ravelline_render::ApplyEffectValues;
+using ravelline_render::DeclaredParamIndex;
+using ravelline_render::Json;
+using ravelline_render::SceneValueError;
+
+class SceneEffectValuesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ravelline_render::LoadEffectModule(host_, RAVELLINE_MODULE_PATH);
+    ravelline_render::SetUpEffect(host_);
+  }
+
+  minihost::EffectParam& Param(const char* identifier) {
+    const int index = DeclaredParamIndex(host_.project().effect, identifier);
+    EXPECT_GT(index, 0) << identifier;
+    return host_.project().effect.params.at(size_t(std::max(index, 0)));
+  }
+
+  void Apply(const std::string& effect_json) {
+    ApplyEffectValues(Json::parse("{\"effect\": " + effect_json + "}"), host_.project().effect);
+  }
+
+  std::string ErrorOf(const std::string& effect_json) {
+    try {
+      Apply(effect_json);
+    } catch (const SceneValueError& e) {
+      return e.path() + ": " + e.what();
+    }
+    return "(no error)";
+  }
+
+  minihost::Host host_;
+};
+
+TEST_F(SceneEffectValuesTest, WritesEachTypeInTheHostsForm) {
+  Apply(R"({"DELAY_FRAMES": 2.5, "ORDER_MODIFIER": 3, "SHOW_GUIDE": true, "FILL_COLOR": "#102030",
+            "STROKE_COLOR": [1, 2, 3, 4], "HUE_SHIFT": -90, "IS_INIT": true,
+            "OPACITY": {"keyframes": [[0, 0], [1, 100]]}})");
+  EXPECT_EQ(Param("DELAY_FRAMES").value.constant, std::vector<double>{2.5});
+  EXPECT_EQ(Param("ORDER_MODIFIER").value.constant, std::vector<double>{3});
+  EXPECT_EQ(Param("SHOW_GUIDE").value.constant, std::vector<double>{1});
+  EXPECT_EQ(Param("FILL_COLOR").value.constant, (std::vector<double>{255, 16, 32, 48})); // alpha, red, green, blue
+  EXPECT_EQ(Param("STROKE_COLOR").value.constant, (std::vector<double>{4, 1, 2, 3}));
+  EXPECT_EQ(Param("HUE_SHIFT").value.constant, std::vector<double>{-90});
+  EXPECT_EQ(Param("IS_INIT").value.constant, std::vector<double>{1});
+  EXPECT_EQ(Param("OPACITY").value.At(0.25), std::vector<double>{25});
+  // Parameters the scene does not name keep what the module declared.
+  EXPECT_EQ(Param("RANDOM_SEED").value.constant, std::vector<double>{1000});
+}
+
+TEST_F(SceneEffectValuesTest, KeyframedPopupsAndCheckboxesHoldFromKeyToKey) {
+  Apply(R"({"ORDER_MODIFIER": {"keyframes": [[0, 1], [1, 6]]}, "SHOW_GUIDE": {"keyframes": [[0, false], [1, true]]}})");
+  EXPECT_EQ(Param("ORDER_MODIFIER").value.At(0.9), std::vector<double>{1});
+  EXPECT_EQ(Param("ORDER_MODIFIER").value.At(1.0), std::vector<double>{6});
+  EXPECT_EQ(Param("SHOW_GUIDE").value.At(0.5), std::vector<double>{0});
+}
+
+TEST_F(SceneEffectValuesTest, RejectsValuesTheModuleWouldNotAccept) {
+  struct Case {
+    const char* effect;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {R"({"DELAY_FRAMES": -1})", "effect.DELAY_FRAMES: -1 is outside the valid range from 0 to 50"},
+      {R"({"THRESHOLD_Y": -1001})", "effect.THRESHOLD_Y: -1001 is outside the valid range from -1000 to 1000"},
+      {R"({"RANGE_END": 100.5})", "effect.RANGE_END: 100.5 is outside the valid range from 0 to 100 percent"},
+      {R"({"DELAY_MODE": 3})", "effect.DELAY_MODE: 3 is outside the valid range from 1 to 2"},
+      {R"({"ORDER_MODIFIER": 2.5})", "effect.ORDER_MODIFIER: expected a whole number from 1 to 6, got 2.5"},
+      {R"({"HUE_ENABLE": "on"})", "effect.HUE_ENABLE: expected true or false, got the string \"on\""},
+      {R"({"HUE_SHIFT": 40000})", "effect.HUE_SHIFT: 40000 is outside the valid range from -32767 to 32767 degrees"},
+      {R"({"STROKE_COLOR": [300, 0, 0]})", "effect.STROKE_COLOR[0]: 300 is outside the valid range from 0 to 255"},
+      {R"({"FILL_COLOR": "red"})", "effect.FILL_COLOR: expected a colour"},
+      {R"({"SPACING_GROUP_START": 1})", "effect.SPACING_GROUP_START: marks a parameter group and holds no value"},
+      {R"({"DETECT_FILL_COLOR": 1})", "effect.DETECT_FILL_COLOR: is a button"},
+      {R"({"IS_INIT": {"keyframes": [[0, false]]}})", "effect.IS_INIT: this value cannot vary over time"},
+      {R"({"delay_frames": 1})", "effect.delay_frames: unknown effect parameter"},
+      {R"([1])", "effect: expected an object"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.effect);
+    const std::string error = ErrorOf(c.effect);
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+  }
+}
+
+TEST_F(SceneEffectValuesTest, WrittenValuesReadBackUnchanged) {
+  Apply(R"({"DELAY_FRAMES": 0.25, "ORDER_MODIFIER": 4, "SHOW_RANGE_GUIDE": true, "FILL_COLOR": "#11223344",
+            "HUE_SHIFT": {"keyframes": [[0, 0], [2, 720]]}, "IS_INIT": true, "TRACKING": -12.5})");
+  const nlohmann::ordered_json written = ravelline_render::EffectValuesJson(host_.project().effect);
+  EXPECT_EQ(written["FILL_COLOR"], "#11223344");
+  EXPECT_EQ(written["SHOW_RANGE_GUIDE"], true);
+  EXPECT_EQ(written["HUE_SHIFT"], nlohmann::ordered_json::parse(R"({"keyframes": [[0, 0], [2, 720]]})"));
+  EXPECT_FALSE(written.contains("DETECT_FILL_COLOR"));
+  EXPECT_FALSE(written.contains("STYLE_GROUP_START"));
+
+  minihost::Host other;
+  ravelline_render::LoadEffectModule(other, RAVELLINE_MODULE_PATH);
+  ravelline_render::SetUpEffect(other);
+  ApplyEffectValues(Json::parse(nlohmann::ordered_json{{"effect", written}}.dump()), other.project().effect);
+  const auto& mine = host_.project().effect.params;
+  const auto& theirs = other.project().effect.params;
+  ASSERT_EQ(mine.size(), theirs.size());
+  for (size_t i = 1; i < mine.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(mine[i].value.constant, theirs[i].value.constant);
+    EXPECT_EQ(mine[i].value.keyframes, theirs[i].value.keyframes);
+  }
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+// A project written as a scene and read back is the same project.
+#include "tools/ravelline_render/scene_save.h"
+
+#include <gtest/gtest.h>
+
+#include "minihost/host.h"
+#include "tools/ravelline_render/effect_values.h"
+#include "tools/ravelline_render/module_session.h"
+#include "tools/ravelline_render/scene_document.h"
+#include "tools/ravelline_render/scene_project.h"
+
+namespace {
+
+void ExpectSameLayer(const minihost::Layer& a, const minihost::Layer& b) {
+  EXPECT_EQ(a.type, b.type);
+  EXPECT_EQ(a.text, b.text);
+  EXPECT_EQ(a.font, b.font);
+  EXPECT_EQ(a.font_size, b.font_size);
+  EXPECT_EQ(a.fill_color, b.fill_color);
+  EXPECT_EQ(a.justification, b.justification);
+  EXPECT_EQ(a.line_spacing, b.line_spacing);
+  EXPECT_EQ(a.solid_width, b.solid_width);
+  EXPECT_EQ(a.solid_height, b.solid_height);
+  EXPECT_EQ(a.solid_color, b.solid_color);
+  EXPECT_EQ(a.in_point, b.in_point);
+  EXPECT_EQ(a.time_stretch, b.time_stretch);
+  EXPECT_EQ(a.motion_blur, b.motion_blur);
+  EXPECT_EQ(a.frame_margin, b.frame_margin);
+  EXPECT_EQ(a.position.constant, b.position.constant);
+  EXPECT_EQ(a.position.keyframes, b.position.keyframes);
+  EXPECT_EQ(a.anchor_point.constant, b.anchor_point.constant);
+  EXPECT_EQ(a.scale.keyframes, b.scale.keyframes);
+  EXPECT_EQ(a.scale.constant, b.scale.constant);
+  EXPECT_EQ(a.rotation.keyframes, b.rotation.keyframes);
+}
+
+TEST(SceneSaveTest, ATextSceneSurvivesWritingAndReading) {
+  minihost::Host host;
+  ravelline_render::LoadEffectModule(host, RAVELLINE_MODULE_PATH);
+  ravelline_render::SetUpEffect(host);
+  const auto source = ravelline_render::LoadSceneFile(std::string(RAVELLINE_SOURCE_DIR) + "/examples/demo.json");
+  const auto setup = ravelline_render::ReadSceneSetup(source.json);
+  host.project().comp = setup.comp;
+  host.project().layer = setup.layer;
+  host.project().layer.text = "line one\nline \"two\" ünïcode";
+  host.project().layer.rotation.keyframes = {{0.0, 0.1}, {1.0 / 3.0, -7.25}};
+  host.project().layer.anchor_point = minihost::Vec3{0, -62, 0};
+  ravelline_render::ApplyEffectValues(source.json, host.project().effect);
+
+  const std::string text = ravelline_render::SceneText(ravelline_render::ProjectSceneJson(host.project()));
+  const auto reread = ravelline_render::ParseSceneText(text, "saved.json", "saved");
+  const auto setup_again = ravelline_render::ReadSceneSetup(reread.json);
+  minihost::Host other;
+  ravelline_render::LoadEffectModule(other, RAVELLINE_MODULE_PATH);
+  ravelline_render::SetUpEffect(other);
+  ravelline_render::ApplyEffectValues(reread.json, other.project().effect);
+
+  const minihost::Composition& a = host.project().comp;
+  const minihost::Composition& b = setup_again.comp;
+  EXPECT_EQ(std::tie(a.width, a.height, a.frame_rate, a.duration, a.motion_blur, a.shutter_angle, a.shutter_phase,
+                     a.background),
+            std::tie(b.width, b.height, b.frame_rate, b.duration, b.motion_blur, b.shutter_angle, b.shutter_phase,
+                     b.background));
+  ExpectSameLayer(host.project().layer, setup_again.layer);
+  const auto& mine = host.project().effect.params;
+  const auto& theirs = other.project().effect.params;
+  ASSERT_EQ(mine.size(), theirs.size());
+  for (size_t i = 1; i < mine.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(mine[i].value.constant, theirs[i].value.constant);
+    EXPECT_EQ(mine[i].value.keyframes, theirs[i].value.keyframes);
+  }
+  // Short arrays stay on one line.
+  EXPECT_NE(text.find("\"anchor_point\": [0, -62]"), std::string::npos) << text;
+}
+
+TEST(SceneSaveTest, ASolidSceneSurvivesWritingAndReading) {
+  minihost::Project project;
+  project.layer.type = minihost::LayerType::kSolid;
+  project.layer.solid_width = 33;
+  project.layer.solid_height = 44;
+  project.layer.solid_color = {1, 2, 3};
+  project.layer.scale = minihost::Vec3{50, 50, 80};
+  const std::string text = ravelline_render::SceneText(ravelline_render::ProjectSceneJson(project));
+  const auto setup = ravelline_render::ReadSceneSetup(ravelline_render::ParseSceneText(text, "s", "s").json);
+  ExpectSameLayer(project.layer, setup.layer);
+  EXPECT_EQ(text.find("\"text\""), std::string::npos) << "a solid has no text keys";
+}
+
+} // namespace

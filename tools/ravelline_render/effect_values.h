@@ -1,0 +1,37 @@
+// The effect's parameters in a scene: the "effect" object maps the tool's
+// readable identifiers (param_names.h) to values, checked against what the
+// module declared (type, valid range, whether the value may vary over time).
+//
+//   float slider  number in the declared valid range (percent sliders in percent)
+//   popup         whole number 1..number of choices
+//   checkbox      true or false
+//   colour        "#rrggbb", "#rrggbbaa", [r, g, b] or [r, g, b, a] (0..255)
+//   angle         degrees
+//
+// Any of them may be {"keyframes": [[time, value], ...]} unless the module
+// declared it PF_ParamFlag_CANNOT_TIME_VARY. Buttons and group markers hold no
+// value.
+#pragma once
+
+#include <string_view>
+
+#include "minihost/project.h"
+#include "tools/ravelline_render/scene_json.h"
+
+namespace ravelline_render {
+
+// The angle range the host can hand a module (16.16 fixed-point degrees).
+constexpr double kMaxAngleDegrees = 32767.0;
+
+// The index of the declared parameter a readable identifier names, or -1.
+int DeclaredParamIndex(const minihost::EffectInstance& effect, std::string_view identifier);
+
+// Writes the values of the document's "effect" object (if any) into the
+// declared parameters; parameters it does not name keep their values. Throws
+// SceneValueError.
+void ApplyEffectValues(const Json& document, minihost::EffectInstance& effect);
+
+// Every declared parameter that holds a value, by identifier, in list order.
+nlohmann::ordered_json EffectValuesJson(const minihost::EffectInstance& effect);
+
+} // namespace ravelline_render

@@ -1,0 +1,49 @@
+#include "tools/ravelline_render/module_session.h"
+
+#include <cstring>
+#include <filesystem>
+
+#include "tools/ravelline_render/tool_errors.h"
+
+namespace ravelline_render {
+
+std::string DefaultModulePath(const char* argv0) {
+  std::error_code ec;
+  auto exe = std::filesystem::canonical("/proc/self/exe", ec);
+  if (ec) exe = std::filesystem::path(argv0 != nullptr ? argv0 : "");
+  return (exe.parent_path() / "Ravelline.so").string();
+}
+
+void LoadEffectModule(minihost::Host& host, const std::string& path) {
+  try {
+    host.LoadModule(path);
+  } catch (const std::exception& e) {
+    throw InputError("--module " + path + ": cannot load the module: " + e.what());
+  }
+}
+
+std::string ReturnMessage(minihost::Host& host) {
+  const PF_OutData& out = host.out_data();
+  return std::string(out.return_msg, strnlen(out.return_msg, sizeof(out.return_msg)));
+}
+
+void SetUpEffect(minihost::Host& host) {
+  CheckCommand("global set-up", host.GlobalSetup(), ReturnMessage(host));
+  auto& params = host.project().effect.params;
+  params.assign(1, minihost::EffectParam{});
+  params[0].def.param_type = PF_Param_LAYER;
+  host.PrepareCommandRecords();
+  CheckCommand("parameter set-up", host.SendCommand(PF_Cmd_PARAMS_SETUP), ReturnMessage(host));
+  for (minihost::EffectParam& param : params) param.ui_flags = param.def.ui_flags;
+}
+
+void CheckHostBalanced(minihost::Host& host, const std::string& after) {
+  const minihost::Accounting& accounting = host.accounting();
+  if (accounting.Balanced()) return;
+  std::string report;
+  for (const std::string& line : accounting.OutstandingReport()) report += (report.empty() ? "" : "; ") + line;
+  for (const std::string& line : accounting.violations()) report += (report.empty() ? "" : "; ") + line;
+  throw RenderError("after " + after + " the module left the host unbalanced: " + report);
+}
+
+} // namespace ravelline_render

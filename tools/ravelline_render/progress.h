@@ -1,0 +1,41 @@
+// Progress of a render: a bar redrawn in place on a terminal, one plain line
+// per frame otherwise, nothing when quiet.
+#pragma once
+
+#include <chrono>
+#include <iosfwd>
+#include <string>
+
+namespace ravelline_render {
+
+enum class ProgressStyle { kQuiet, kLines, kBar };
+
+// "frame 12 of 90, 8.4 frames/s, 0:09 left" for `done` frames of `total`
+// after `elapsed_seconds`. Rate and time left are shown once a frame is done.
+std::string ProgressText(int done, int total, double elapsed_seconds);
+// The bar and the text, `width` cells wide: "[#####-----] frame 12 of 90, ...".
+std::string ProgressBar(int done, int total, double elapsed_seconds, int width);
+// "1:05", "0:09", "1:02:03"; whole seconds, rounded up.
+std::string DurationText(double seconds);
+
+class Progress {
+ public:
+  Progress(std::ostream& out, ProgressStyle style, int total);
+  ~Progress(); // ends the bar's line, also when the render stops early
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+  // Reports that one more frame is done.
+  void FrameDone();
+  // Ends the bar's line.
+  void Finish();
+
+ private:
+  std::ostream& out_;
+  ProgressStyle style_;
+  int total_;
+  int done_ = 0;
+  bool bar_drawn_ = false;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+} // namespace ravelline_render

@@ -1,0 +1,62 @@
+// One run of the renderer: a scene (a file or the built-in demo) with the
+// command line's overrides, rendered through the module frame by frame into
+// PNG files and, with ffmpeg, a video.
+//
+// The host works as it does with a saved project: global set-up, parameter
+// set-up, the scene's values, then one parameter UI update (where a new
+// effect instance detects its fill colour and latches IS_INIT), an optional
+// button press, and the render commands. Every frame is rendered on its own
+// from the project, so any sub-range of frames gives the same files as the
+// full render.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/ravelline_render/progress.h"
+#include "tools/ravelline_render/video_output.h"
+
+namespace ravelline_render {
+
+enum class FrameOutput { kComp, kLayer };
+
+constexpr int kMaxDownsample = 64;
+
+struct RenderRequest {
+  std::optional<std::filesystem::path> scene; // none: the built-in demo
+  std::filesystem::path output_dir;           // empty: out/<scene name>
+  std::optional<std::string> frames;          // "N" or "A-B"; none: every frame
+  int downsample = 1;                         // 1 full size, 2 half, ...
+  std::vector<std::string> sets;              // "ID=VALUE" or "a.b=VALUE"
+  FrameOutput output = FrameOutput::kComp;
+  std::optional<VideoFormat> video; // none: mp4 when ffmpeg is on PATH
+  std::optional<std::filesystem::path> save_project;
+  std::string module_path;
+  std::optional<std::string> press_button; // a button's identifier
+  std::string search_path;                 // where to look for ffmpeg (a PATH value)
+  ProgressStyle progress = ProgressStyle::kQuiet;
+  std::ostream* progress_out = nullptr; // where the progress goes; null: standard error
+};
+
+struct RenderReport {
+  std::string scene_name;
+  std::vector<std::filesystem::path> frames;
+  std::optional<std::filesystem::path> video;
+  std::optional<std::filesystem::path> project;
+};
+
+// Runs the render. `notes` receives remarks for the user (no ffmpeg, a fill
+// colour that detection will replace). Throws InputError, ModuleCommandError
+// or RenderError.
+RenderReport RunRenderJob(const RenderRequest& request, std::ostream& notes);
+
+// Runs the render and turns every failure into one line on `err` and the
+// exit code (kExitBadInput, kExitFailed). Prints what it wrote on `out`
+// unless `quiet`; the progress goes to `err` unless the request names
+// another stream.
+int RenderCommand(const RenderRequest& request, bool quiet, std::ostream& out, std::ostream& err);
+
+} // namespace ravelline_render

@@ -1,0 +1,185 @@
+#include "tools/ravelline_render/scene_document.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace ravelline_render {
+namespace {
+
+constexpr size_t kMaxOverridePathDepth = 8;
+
+struct TextPosition {
+  size_t line = 1;
+  size_t column = 1;
+};
+
+TextPosition PositionOf(std::string_view text, size_t offset) {
+  TextPosition position;
+  for (size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++position.line;
+      position.column = 1;
+    } else {
+      ++position.column;
+    }
+  }
+  return position;
+}
+
+std::string At(const std::string& source, const TextPosition& p) {
+  return source + ":" + std::to_string(p.line) + ":" + std::to_string(p.column);
+}
+
+// The offset of the first bracket that opens nesting level `limit + 1`, or
+// npos. Brackets inside strings do not count.
+size_t TooDeepAt(std::string_view text, int limit) {
+  int depth = 0;
+  bool in_string = false;
+  bool escaped = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        in_string = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// nlohmann's message without its "[json.exception...] parse error at ..." head.
+std::string ParseReason(const std::string& what) {
+  std::string reason = what;
+  if (const size_t head = reason.find("] "); reason.rfind("[json.exception", 0) == 0 && head != std::string::npos)
+    reason.erase(0, head + 2);
+  if (reason.rfind("parse error", 0) == 0) {
+    if (const size_t colon = reason.find(": "); colon != std::string::npos) reason.erase(0, colon + 2);
+  }
+  return reason;
+}
+
+std::vector<std::string> SplitPath(std::string_view path) {
+  std::vector<std::string> keys;
+  size_t start = 0;
+  while (true) {
+    const size_t dot = path.find('.', start);
+    keys.emplace_back(path.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+    if (dot == std::string_view::npos) return keys;
+    start = dot + 1;
+  }
+}
+
+bool PathIsWithin(const std::string& path, const std::string& prefix) {
+  return path == prefix || (path.size() > prefix.size() && path.rfind(prefix, 0) == 0 &&
+                            (path[prefix.size()] == '.' || path[prefix.size()] == '['));
+}
+
+} // namespace
+
+SceneDocument ParseSceneText(std::string_view text, std::string source, std::string name) {
+  if (text.size() > kMaxSceneBytes)
+    throw InputError(source + ": the scene is " + std::to_string(text.size()) + " bytes long; at most " +
+                     std::to_string(kMaxSceneBytes) + " are allowed");
+  if (const size_t deep = TooDeepAt(text, kMaxSceneDepth); deep != std::string_view::npos)
+    throw InputError(At(source, PositionOf(text, deep)) + ": invalid scene: values nest deeper than " +
+                     std::to_string(kMaxSceneDepth) + " levels");
+  SceneDocument document{std::move(name), std::move(source), Json(), {}};
+  try {
+    document.json = Json::parse(text.begin(), text.end());
+  } catch (const Json::parse_error& e) {
+    throw InputError(At(document.source, PositionOf(text, e.byte == 0 ? 0 : e.byte - 1)) +
+                     ": invalid JSON: " + ParseReason(e.what()));
+  } catch (const Json::exception& e) { // a number too large for a double
+    throw InputError(document.source + ": invalid JSON: " + ParseReason(e.what()));
+  }
+  if (!document.json.is_object())
+    throw InputError(document.source + ": expected a JSON object at the top, got " + DescribeValue(document.json));
+  return document;
+}
+
+SceneDocument LoadSceneFile(const std::filesystem::path& path) {
+  const std::string source = path.string();
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) throw InputError(source + ": is a directory, not a scene file");
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw InputError(source + ": cannot open the scene file");
+  std::string text;
+  char buffer[65536];
+  while (file.read(buffer, sizeof(buffer)) || file.gcount() > 0) {
+    text.append(buffer, size_t(file.gcount()));
+    if (text.size() > kMaxSceneBytes)
+      throw InputError(source + ": the scene file is larger than " + std::to_string(kMaxSceneBytes) + " bytes");
+  }
+  if (file.bad()) throw InputError(source + ": cannot read the scene file");
+  return ParseSceneText(text, source, path.stem().string());
+}
+
+void ApplyOverride(SceneDocument& document, std::string_view assignment) {
+  const std::string given(assignment);
+  const size_t equals = assignment.find('=');
+  if (equals == std::string_view::npos || equals == 0)
+    throw InputError("--set " + ShownText(given) + ": expected ID=VALUE or a.b.c=VALUE");
+  std::string_view target = assignment.substr(0, equals);
+  const std::string_view value_text = assignment.substr(equals + 1);
+  const std::string path =
+      target.find('.') == std::string_view::npos ? "effect." + std::string(target) : std::string(target);
+  const std::vector<std::string> keys = SplitPath(path);
+  if (keys.size() > kMaxOverridePathDepth)
+    throw InputError("--set " + ShownText(given) + ": the path has more than " + std::to_string(kMaxOverridePathDepth) +
+                     " keys");
+
+  if (TooDeepAt(value_text, kMaxSceneDepth) != std::string_view::npos)
+    throw InputError("--set " + ShownText(given) + ": the value nests deeper than " + std::to_string(kMaxSceneDepth) +
+                     " levels");
+  Json value;
+  try {
+    value = Json::parse(value_text.begin(), value_text.end());
+  } catch (const Json::exception&) {
+    value = Json(std::string(value_text)); // not JSON: the text itself
+  }
+
+  Json* node = &document.json;
+  std::string walked;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const std::string& key = keys[i];
+    if (key.empty()) throw InputError("--set " + ShownText(given) + ": the path has an empty key");
+    if (!node->is_object())
+      throw InputError("--set " + ShownText(given) + ": " + walked + " is " + DescribeValue(*node) +
+                       ", not an object with keys");
+    walked += (walked.empty() ? "" : ".") + key;
+    Json& child = (*node)[key];
+    if (i + 1 == keys.size()) {
+      child = std::move(value);
+    } else if (child.is_null()) {
+      child = Json::object();
+    }
+    node = &child;
+  }
+  document.overrides.push_back(SceneOverride{path, given});
+}
+
+std::string SceneErrorText(const SceneDocument& document, const SceneValueError& error) {
+  std::string source = document.source;
+  // The latest override that covers the value is the one that put it there.
+  for (auto it = document.overrides.rbegin(); it != document.overrides.rend(); ++it) {
+    if (PathIsWithin(error.path(), it->path)) {
+      source = "--set " + ShownText(it->assignment);
+      break;
+    }
+  }
+  return source + ": " + (error.path().empty() ? std::string() : error.path() + ": ") + error.what();
+}
+
+} // namespace ravelline_render

@@ -1,0 +1,280 @@
+#include "tools/ravelline_render/scene_project.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "minihost/text/font.h"
+#include "minihost/text/text_layout.h"
+#include "minihost/time_base.h"
+
+namespace ravelline_render {
+namespace {
+
+using Ordered = nlohmann::ordered_json;
+
+constexpr NumberRange kFrameRate{1.0, 999.0, "frames per second"};
+constexpr NumberRange kDuration{0.001, 86400.0, "seconds"};
+constexpr NumberRange kShutterAngle{0.0, 720.0, "degrees"};
+constexpr NumberRange kShutterPhase{-360.0, 360.0, "degrees"};
+constexpr NumberRange kFontSize{1.0, 4096.0, "pixels"};
+constexpr NumberRange kLineSpacing{0.0, 10.0, "times the font size"};
+constexpr NumberRange kTimeStretch{-100.0, 100.0, ""};
+constexpr NumberRange kCoordinate{-1e6, 1e6, "pixels"};
+constexpr NumberRange kScale{-1e5, 1e5, "percent"};
+constexpr NumberRange kRotation{-1e6, 1e6, "degrees"};
+constexpr NumberRange kFrameMargin{0.0, 4096.0, "pixels"};
+constexpr size_t kMaxFontNameBytes = 1024;
+constexpr size_t kMaxCallNameBytes = 128;
+
+template <typename Read>
+void ReadIf(const JsonNode& object, std::string_view key, Read read) {
+  if (const auto node = FindMember(object, key)) read(*node);
+}
+
+std::array<std::uint8_t, 3> ReadOpaqueColor(const JsonNode& node) {
+  const auto rgba = ReadColor(node);
+  if (rgba[3] != 255)
+    ThrowValueError(node, "expected an opaque colour (alpha 255), got alpha " + std::to_string(rgba[3]));
+  return {rgba[0], rgba[1], rgba[2]};
+}
+
+minihost::Composition ReadComposition(const JsonNode& node) {
+  ExpectObject(node, {"width", "height", "frame_rate", "duration", "motion_blur", "shutter_angle", "shutter_phase",
+                      "background"});
+  minihost::Composition comp;
+  ReadIf(node, "width", [&](const JsonNode& n) { comp.width = int(ReadInteger(n, 1, kMaxSide)); });
+  ReadIf(node, "height", [&](const JsonNode& n) { comp.height = int(ReadInteger(n, 1, kMaxSide)); });
+  ReadIf(node, "frame_rate", [&](const JsonNode& n) { comp.frame_rate = ReadNumber(n, kFrameRate); });
+  ReadIf(node, "duration", [&](const JsonNode& n) { comp.duration = ReadNumber(n, kDuration); });
+  ReadIf(node, "motion_blur", [&](const JsonNode& n) { comp.motion_blur = ReadBool(n); });
+  ReadIf(node, "shutter_angle", [&](const JsonNode& n) { comp.shutter_angle = ReadNumber(n, kShutterAngle); });
+  ReadIf(node, "shutter_phase", [&](const JsonNode& n) { comp.shutter_phase = ReadNumber(n, kShutterPhase); });
+  ReadIf(node, "background", [&](const JsonNode& n) { comp.background = ReadOpaqueColor(n); });
+  if (minihost::FrameCount(comp) < 1) {
+    const JsonNode at = FindMember(node, "duration").value_or(node);
+    ThrowValueError(at, "a duration of " + NumberText(comp.duration) + " seconds holds no whole frame at " +
+                            NumberText(comp.frame_rate) + " frames per second");
+  }
+  return comp;
+}
+
+minihost::Justification ReadJustification(const JsonNode& node) {
+  const std::string text = ReadString(node, 16);
+  if (text == "left") return minihost::Justification::kLeft;
+  if (text == "center") return minihost::Justification::kCenter;
+  if (text == "right") return minihost::Justification::kRight;
+  ThrowValueError(node, "expected \"left\", \"center\" or \"right\", got " + DescribeValue(*node));
+}
+
+std::string ReadText(const JsonNode& node) {
+  std::string text = ReadString(node, kMaxTextBytes);
+  if (minihost::SplitLines(text).size() > kMaxTextLines)
+    ThrowValueError(node, "the text has more than " + std::to_string(kMaxTextLines) + " lines");
+  return text;
+}
+
+// Throws SceneValueError at `path` when the font cannot be found.
+void CheckFont(const std::string& font, const std::string& path) {
+  try {
+    minihost::FindFont(font);
+  } catch (const minihost::FontError& e) {
+    throw SceneValueError(path, e.what());
+  }
+}
+
+std::string ReadFont(const JsonNode& node) {
+  std::string font = ReadString(node, kMaxFontNameBytes);
+  if (font.empty()) ThrowValueError(node, "expected a font family or a font file, got an empty string");
+  CheckFont(font, node.path);
+  return font;
+}
+
+void ReadTransform(const JsonNode& node, minihost::Layer& layer) {
+  const auto point = [](const NumberRange& range, double z) {
+    return [range, z](const JsonNode& n) { return ReadPoint(n, range, z); };
+  };
+  ReadIf(node, "position",
+         [&](const JsonNode& n) { layer.position = ReadAnimated<minihost::Vec3>(n, point(kCoordinate, 0.0)); });
+  ReadIf(node, "anchor_point",
+         [&](const JsonNode& n) { layer.anchor_point = ReadAnimated<minihost::Vec3>(n, point(kCoordinate, 0.0)); });
+  ReadIf(node, "scale",
+         [&](const JsonNode& n) { layer.scale = ReadAnimated<minihost::Vec3>(n, point(kScale, 100.0)); });
+  ReadIf(node, "rotation", [&](const JsonNode& n) {
+    layer.rotation = ReadAnimated<double>(n, [](const JsonNode& v) { return ReadNumber(v, kRotation); });
+  });
+}
+
+void ReadTiming(const JsonNode& node, minihost::Layer& layer) {
+  ReadIf(node, "in_point", [&](const JsonNode& n) { layer.in_point = ReadNumber(n, kTimeRange); });
+  ReadIf(node, "time_stretch", [&](const JsonNode& n) {
+    layer.time_stretch = ReadNumber(n, kTimeStretch);
+    if (std::fabs(layer.time_stretch) < 0.01)
+      ThrowValueError(n, "a time stretch must be at least 0.01 away from 0, got " + NumberText(layer.time_stretch));
+  });
+  ReadIf(node, "motion_blur", [&](const JsonNode& n) { layer.motion_blur = ReadBool(n); });
+}
+
+minihost::Layer ReadLayer(const JsonNode& node, const minihost::Composition& comp) {
+  minihost::Layer layer;
+  layer.position = minihost::Vec3{comp.width / 2.0, comp.height / 2.0, 0.0};
+  if (!node->is_object()) ThrowValueError(node, "expected an object, got " + DescribeValue(*node));
+  std::string type = "text";
+  ReadIf(node, "type", [&](const JsonNode& n) {
+    type = ReadString(n, 16);
+    if (type != "text" && type != "solid")
+      ThrowValueError(n, "expected \"text\" or \"solid\", got " + DescribeValue(*n));
+  });
+  if (type == "solid") {
+    ExpectObject(node, {"type", "width", "height", "color", "in_point", "time_stretch", "motion_blur", "position",
+                        "anchor_point", "scale", "rotation"});
+    layer.type = minihost::LayerType::kSolid;
+    ReadIf(node, "width", [&](const JsonNode& n) { layer.solid_width = int(ReadInteger(n, 1, kMaxSide)); });
+    ReadIf(node, "height", [&](const JsonNode& n) { layer.solid_height = int(ReadInteger(n, 1, kMaxSide)); });
+    ReadIf(node, "color", [&](const JsonNode& n) { layer.solid_color = ReadOpaqueColor(n); });
+  } else {
+    ExpectObject(node,
+                 {"type", "text", "font", "font_size", "fill_color", "justification", "line_spacing", "frame_margin",
+                  "in_point", "time_stretch", "motion_blur", "position", "anchor_point", "scale", "rotation"});
+    ReadIf(node, "text", [&](const JsonNode& n) { layer.text = ReadText(n); });
+    ReadIf(node, "font_size", [&](const JsonNode& n) { layer.font_size = ReadNumber(n, kFontSize); });
+    ReadIf(node, "fill_color", [&](const JsonNode& n) { layer.fill_color = ReadOpaqueColor(n); });
+    ReadIf(node, "justification", [&](const JsonNode& n) { layer.justification = ReadJustification(n); });
+    ReadIf(node, "line_spacing", [&](const JsonNode& n) { layer.line_spacing = ReadNumber(n, kLineSpacing); });
+    ReadIf(node, "frame_margin", [&](const JsonNode& n) { layer.frame_margin = ReadNumber(n, kFrameMargin); });
+  }
+  ReadTiming(node, layer);
+  ReadTransform(node, layer);
+  // Last: finding a font is the slowest check.
+  if (layer.type == minihost::LayerType::kText) {
+    if (const auto font = FindMember(node, "font")) {
+      layer.font = ReadFont(*font);
+    } else {
+      CheckFont(layer.font, MemberPath(node.path, "font"));
+    }
+  }
+  return layer;
+}
+
+SceneFaults ReadFaults(const JsonNode& node) {
+  ExpectObject(node, {"missing_suites", "failing_calls"});
+  SceneFaults faults;
+  ReadIf(node, "missing_suites", [&](const JsonNode& list) {
+    ExpectArray(list, 0, kMaxFaults);
+    for (size_t i = 0; i < list->size(); ++i) {
+      const JsonNode entry = ElementAt(list, i);
+      ExpectObject(entry, {"name", "version"});
+      const auto name = FindMember(entry, "name");
+      const auto version = FindMember(entry, "version");
+      if (!name || !version) ThrowValueError(entry, "expected {\"name\": suite name, \"version\": number}");
+      faults.missing_suites.push_back({ReadString(*name, kMaxCallNameBytes), ReadInteger(*version, 0, 1000)});
+    }
+  });
+  ReadIf(node, "failing_calls", [&](const JsonNode& list) {
+    ExpectArray(list, 0, kMaxFaults);
+    for (size_t i = 0; i < list->size(); ++i) {
+      const JsonNode entry = ElementAt(list, i);
+      ExpectObject(entry, {"call", "code", "nth"});
+      const auto call = FindMember(entry, "call");
+      const auto code = FindMember(entry, "code");
+      if (!call || !code) ThrowValueError(entry, "expected {\"call\": name, \"code\": error code, \"nth\": use}");
+      SceneFaults::Call fault{ReadString(*call, kMaxCallNameBytes), ReadInteger(*code, 1, 0x7fffffff), 1};
+      ReadIf(entry, "nth", [&](const JsonNode& n) { fault.nth = ReadInteger(n, 0, 1000000); });
+      faults.failing_calls.push_back(std::move(fault));
+    }
+  });
+  return faults;
+}
+
+Ordered PointJson(const minihost::Vec3& v) {
+  if (v[2] == 0.0) return Ordered::array({NumberJson(v[0]), NumberJson(v[1])});
+  return Ordered::array({NumberJson(v[0]), NumberJson(v[1]), NumberJson(v[2])});
+}
+
+Ordered ScaleJson(const minihost::Vec3& v) {
+  if (v[2] == 100.0) return Ordered::array({NumberJson(v[0]), NumberJson(v[1])});
+  return Ordered::array({NumberJson(v[0]), NumberJson(v[1]), NumberJson(v[2])});
+}
+
+const char* JustificationText(minihost::Justification j) {
+  switch (j) {
+  case minihost::Justification::kLeft:
+    return "left";
+  case minihost::Justification::kRight:
+    return "right";
+  default:
+    return "center";
+  }
+}
+
+} // namespace
+
+SceneSetup ReadSceneSetup(const Json& document) {
+  const JsonNode root = DocumentRoot(document);
+  ExpectObject(root, {"composition", "layer", "effect", "host"});
+  SceneSetup setup;
+  ReadIf(root, "composition", [&](const JsonNode& n) { setup.comp = ReadComposition(n); });
+  if (const auto layer = FindMember(root, "layer")) {
+    setup.layer = ReadLayer(*layer, setup.comp);
+  } else {
+    const Json empty = Json::object();
+    setup.layer = ReadLayer(JsonNode{&empty, "layer"}, setup.comp);
+  }
+  ReadIf(root, "host", [&](const JsonNode& n) { setup.faults = ReadFaults(n); });
+  return setup;
+}
+
+nlohmann::ordered_json NumberJson(double value) {
+  if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 9.0e15)
+    return Ordered(static_cast<long long>(value));
+  return Ordered(value);
+}
+
+std::string ColorText(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha) {
+  char text[16];
+  if (alpha == 255) {
+    std::snprintf(text, sizeof(text), "#%02x%02x%02x", red, green, blue);
+  } else {
+    std::snprintf(text, sizeof(text), "#%02x%02x%02x%02x", red, green, blue, alpha);
+  }
+  return text;
+}
+
+nlohmann::ordered_json CompositionJson(const minihost::Composition& comp) {
+  return Ordered{{"width", comp.width},
+                 {"height", comp.height},
+                 {"frame_rate", NumberJson(comp.frame_rate)},
+                 {"duration", NumberJson(comp.duration)},
+                 {"motion_blur", comp.motion_blur},
+                 {"shutter_angle", NumberJson(comp.shutter_angle)},
+                 {"shutter_phase", NumberJson(comp.shutter_phase)},
+                 {"background", ColorText(comp.background[0], comp.background[1], comp.background[2])}};
+}
+
+nlohmann::ordered_json LayerJson(const minihost::Layer& layer) {
+  Ordered j;
+  if (layer.type == minihost::LayerType::kSolid) {
+    j["type"] = "solid";
+    j["width"] = layer.solid_width;
+    j["height"] = layer.solid_height;
+    j["color"] = ColorText(layer.solid_color[0], layer.solid_color[1], layer.solid_color[2]);
+  } else {
+    j["type"] = "text";
+    j["text"] = layer.text;
+    j["font"] = layer.font;
+    j["font_size"] = NumberJson(layer.font_size);
+    j["fill_color"] = ColorText(layer.fill_color[0], layer.fill_color[1], layer.fill_color[2]);
+    j["justification"] = JustificationText(layer.justification);
+    j["line_spacing"] = NumberJson(layer.line_spacing);
+    j["frame_margin"] = NumberJson(layer.frame_margin);
+  }
+  j["in_point"] = NumberJson(layer.in_point);
+  j["time_stretch"] = NumberJson(layer.time_stretch);
+  j["motion_blur"] = layer.motion_blur;
+  j["position"] = AnimatedJson(layer.position, PointJson);
+  j["anchor_point"] = AnimatedJson(layer.anchor_point, PointJson);
+  j["scale"] = AnimatedJson(layer.scale, ScaleJson);
+  j["rotation"] = AnimatedJson(layer.rotation, NumberJson);
+  return j;
+}
+
+} // namespace ravelline_render

@@ -1,0 +1,57 @@
+// The tool's failures, by what the user has to do about them. Every failure
+// reaches the user as one line; the kind decides the exit code.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "pf_basic.h"
+
+namespace ravelline_render {
+
+// Exit codes of the tool.
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;   // a module command failed, or the host could not finish
+constexpr int kExitBadInput = 2; // the scene, the command line or the module file is wrong
+
+// Input the user can fix: a scene value, an option, a module file. The
+// message is complete ("scene.json: layer.font: ...").
+class InputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A value inside a scene document that is wrong, at a path such as
+// "effect.OPACITY.keyframes[1][0]". Whoever knows where the document came
+// from adds the source (see SceneErrorText in scene.h).
+class SceneValueError : public std::runtime_error {
+ public:
+  SceneValueError(std::string path, const std::string& message) : std::runtime_error(message), path_(std::move(path)) {}
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// A module command that returned an error: its code and the module's own
+// message (out_data.return_msg, possibly empty).
+class ModuleCommandError : public std::runtime_error {
+ public:
+  ModuleCommandError(const std::string& command, PF_Err code, const std::string& module_message);
+  PF_Err code() const { return code_; }
+
+ private:
+  PF_Err code_;
+};
+
+// A failure of the tool or the host that is neither of the above (a frame
+// that cannot be written, ffmpeg failing).
+class RenderError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Throws ModuleCommandError when `err` is not PF_Err_NONE.
+void CheckCommand(const std::string& command, PF_Err err, const std::string& module_message);
+
+} // namespace ravelline_render
