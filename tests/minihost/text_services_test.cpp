@@ -9,34 +9,12 @@
 #include "minihost/text/glyph_outlines.h"
 #include "minihost/text/text_layout.h"
 #include "pluginapi.h"
+#include "stream_test_support.h"
 
 namespace minihost {
 namespace {
 
-// A suite acquired for a scope and released at its end.
-template <typename Suite>
-class AcquiredSuite {
- public:
-  AcquiredSuite(Host& host, const char* name, A_long version) : host_(host), name_(name), version_(version) {
-    const void* table = nullptr;
-    error_ = host.basic_suite()->AcquireSuite(name, version, &table);
-    suite_ = static_cast<const Suite*>(table);
-  }
-  ~AcquiredSuite() {
-    if (suite_ != nullptr) host_.basic_suite()->ReleaseSuite(name_, version_);
-  }
-  AcquiredSuite(const AcquiredSuite&) = delete;
-  AcquiredSuite& operator=(const AcquiredSuite&) = delete;
-  const Suite* operator->() const { return suite_; }
-  SPErr error() const { return error_; }
-
- private:
-  Host& host_;
-  const char* name_;
-  A_long version_;
-  const Suite* suite_ = nullptr;
-  SPErr error_ = 0;
-};
+using minihost_test::AcquiredSuite;
 
 std::string Report(Host& host) {
   std::string report;
