@@ -260,7 +260,7 @@ TEST(BuildUnitPathTest, EveryOutlineIsOneClosedRunOfCubicSegments) {
       break;
     }
     for (int k = 1; k < d->header.length; ++k) {
-      step += " " + std::to_string(int(d[k].point.x)) + "," + std::to_string(int(d[k].point.y));
+      step.append(" ").append(std::to_string(int(d[k].point.x))).append(",").append(std::to_string(int(d[k].point.y)));
     }
     steps.push_back(step);
   }
