@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -114,7 +115,7 @@ class Host {
   std::map<std::pair<std::string, A_long>, std::shared_ptr<void>> suites_;
   std::vector<std::function<void(Host&, PF_InData&)>> in_data_preparers_;
   std::mutex state_mutex_;
-  std::map<std::type_index, std::shared_ptr<void>> state_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> state_;
 };
 
 // The host serving the calling thread's current command.
