@@ -3,8 +3,6 @@
 #include <string>
 
 #include "host/return_message.h"
-#include "host/scoped_suite.h"
-#include "pf_suites.h"
 
 namespace ravelline {
 
@@ -17,20 +15,20 @@ PE_EffectWorld::PE_EffectWorld(PF_InData* in_data, PF_OutData* out_data) {
   }
 }
 
-PE_EffectWorld::~PE_EffectWorld() {
-  if (in_data_ == nullptr) return; // no host to give anything back to
-  try {
-    ScopedSuite<PF_WorldSuite2> suite(in_data_, kPFWorldSuite, kPFWorldSuiteVersion2, out_data_);
-    if (success_) suite->PF_DisposeWorld(in_data_->effect_ref, &world_);
-  } catch (...) {
-    // ScopedSuite has already told the user; the world stays with the host.
-  }
+PE_EffectWorld::~PE_EffectWorld() { Dispose(); }
+
+void PE_EffectWorld::Dispose() {
+  if (success_ && suite_) (*suite_)->PF_DisposeWorld(in_data_->effect_ref, &world_);
+  success_ = false;
+  world_ = PF_EffectWorld{};
+  suite_.reset();
 }
 
 PF_Err PE_EffectWorld::Init(A_long width, A_long height, PF_PixelFormat pixel_format) {
   width_ = width;
   height_ = height;
   pixel_format_ = pixel_format;
+  Dispose(); // a world allocated before goes back first
   err_ = AllocateWorld();
   return err_;
 }
@@ -50,19 +48,21 @@ PF_Err PE_EffectWorld::AllocateWorld() {
         out_data_);
     return PF_Err_NONE;
   }
-  ScopedSuite<PF_WorldSuite2> suite(in_data_, kPFWorldSuite, kPFWorldSuiteVersion2, out_data_);
+  suite_.emplace(in_data_, kPFWorldSuite, kPFWorldSuiteVersion2, out_data_);
   if (pixel_format_ != PF_PixelFormat_ARGB128 && pixel_format_ != PF_PixelFormat_ARGB32) {
     SetReturnMessage("PE_EffectWorld failed to init, illegal PF_PixelFormat " + std::to_string(pixel_format_),
                      out_data_);
+    suite_.reset();
     return PF_Err_NONE;
   }
-  const PF_Err err = suite->PF_NewWorld(in_data_->effect_ref, width_, height_, true, pixel_format_, &world_);
+  const PF_Err err = (*suite_)->PF_NewWorld(in_data_->effect_ref, width_, height_, true, pixel_format_, &world_);
   if (err != PF_Err_NONE) {
     SetReturnMessage(
         "PE_EffectWorld failed to init world of dims: " + std::to_string(width_) + " " + std::to_string(height_),
         out_data_);
     world_ = PF_EffectWorld{}; // whatever the host left there is not ours
     err_ = err;
+    suite_.reset();
   } else {
     success_ = true;
   }

@@ -4,7 +4,11 @@
 // caller that goes on with a world that was never allocated gets a zero world.
 #pragma once
 
+#include <optional>
+
+#include "host/scoped_suite.h"
 #include "pf_effect.h"
+#include "pf_suites.h"
 
 namespace ravelline {
 
@@ -13,17 +17,19 @@ class PE_EffectWorld {
   // Stores both records only when both are given; a missing in_data with an
   // out_data is reported there.
   PE_EffectWorld(PF_InData* in_data, PF_OutData* out_data);
-  // Disposes the world if it was allocated. Never throws: a missing suite is
-  // reported in out_data and the world stays with the host.
+  // Disposes the world if it was allocated, through the suite that allocated
+  // it, then releases that suite. Never throws.
   ~PE_EffectWorld();
   PE_EffectWorld(const PE_EffectWorld&) = delete;
   PE_EffectWorld& operator=(const PE_EffectWorld&) = delete;
 
-  // Allocates a cleared world of the given size (8 bpc unless a float world is
+  // Allocates a cleared world of the given size, giving back any world an
+  // earlier Init allocated (8 bpc unless a float world is
   // asked for). Returns PF_Err_NONE for sizes below 1 and formats other than
   // ARGB32 and ARGB128 (with a text, nothing allocated), the host's error when
   // it cannot allocate, and throws the int A_Err_MISSING_SUITE when "PF World
-  // Suite" 2 cannot be had.
+  // Suite" 2 cannot be had. An allocated world keeps the suite until it is
+  // given back, so that nothing can stop its disposal.
   PF_Err Init(A_long width, A_long height, PF_PixelFormat pixel_format = PF_PixelFormat_ARGB32);
 
   // The world record; all zero (with a warning text) when nothing is allocated.
@@ -37,7 +43,9 @@ class PE_EffectWorld {
 
  private:
   PF_Err AllocateWorld();
+  void Dispose();
 
+  std::optional<ScopedSuite<PF_WorldSuite2>> suite_; // held while a world is allocated
   PF_Err err_ = PF_Err_NONE;
   PF_InData* in_data_ = nullptr;
   PF_OutData* out_data_ = nullptr;

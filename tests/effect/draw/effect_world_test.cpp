@@ -114,25 +114,36 @@ TEST_F(EffectWorldTest, MissingSuiteThrowsThirteenAndTellsTheUser) {
       EXPECT_EQ(code, A_Err_MISSING_SUITE);
     }
     EXPECT_FALSE(world.success());
-  } // the destruction meets the missing suite too, and must not throw
+  }
   EXPECT_NE(out_data()->out_flags & PF_OutFlag_DISPLAY_ERROR_MESSAGE, 0);
   EXPECT_EQ(message(), "Not able to acquire AEFX Suite.");
 }
 
-TEST_F(EffectWorldTest, SuiteMissingAtDestructionLeavesTheWorldWithTheHost) {
-  PF_EffectWorld kept{};
+TEST_F(EffectWorldTest, WorldKeepsItsSuiteSoThatItIsGivenBackWhateverTheHostDoesMeanwhile) {
   {
     PE_EffectWorld world(in_data(), out_data());
     ASSERT_EQ(world.Init(2, 2), PF_Err_NONE);
-    kept = *world.GetWorld();
+    EXPECT_EQ(host.SuitesOutstanding(), 1) << "the suite stays while the world lives";
     host.faults().MakeSuiteUnavailable(kPFWorldSuite, 2);
   }
-  EXPECT_EQ(message(), "Not able to acquire AEFX Suite.");
-  EXPECT_EQ(Calls("PF_DisposeWorld"), 0);
-  EXPECT_EQ(WorldsOutstanding(), 1);
+  EXPECT_STREQ(out_data()->return_msg, "");
+  EXPECT_EQ(Calls("PF_DisposeWorld"), 1);
+  EXPECT_EQ(WorldsOutstanding(), 0);
+  EXPECT_EQ(host.SuitesOutstanding(), 0);
+}
 
-  host.faults().Clear(); // give the world back so that the host balances
-  EXPECT_EQ(host.SuiteTable<PF_WorldSuite2>(kPFWorldSuite, 2).PF_DisposeWorld(host.effect_ref(), &kept), PF_Err_NONE);
+TEST_F(EffectWorldTest, SecondInitGivesTheFirstWorldBack) {
+  {
+    PE_EffectWorld world(in_data(), out_data());
+    ASSERT_EQ(world.Init(2, 2), PF_Err_NONE);
+    ASSERT_EQ(world.Init(3, 1), PF_Err_NONE);
+    EXPECT_EQ(world.GetWorld()->width, 3);
+    EXPECT_EQ(WorldsOutstanding(), 1);
+    EXPECT_EQ(host.SuitesOutstanding(), 1);
+  }
+  EXPECT_EQ(Calls("PF_DisposeWorld"), 2);
+  EXPECT_EQ(WorldsOutstanding(), 0);
+  EXPECT_EQ(host.SuitesOutstanding(), 0);
 }
 
 TEST_F(EffectWorldTest, MissingInDataIsReported) {
