@@ -12,9 +12,10 @@ bool CallLog::enabled() const {
   return enabled_;
 }
 
-void CallLog::Record(const std::string& call) {
+void CallLog::Record(std::string_view call) {
+  if (!enabled_) return;
   std::lock_guard lock(mutex_);
-  if (enabled_) entries_.push_back(call);
+  if (enabled_) entries_.emplace_back(call);
 }
 
 std::vector<std::string> CallLog::Entries() const {

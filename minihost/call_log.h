@@ -1,8 +1,10 @@
 // An optional record of the host calls a module makes, in order.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace minihost {
@@ -11,13 +13,14 @@ class CallLog {
  public:
   void Enable(bool on);
   bool enabled() const;
-  void Record(const std::string& call);
+  // Cheap while the log is off: nothing is locked or copied.
+  void Record(std::string_view call);
   std::vector<std::string> Entries() const;
   void Clear();
 
  private:
   mutable std::mutex mutex_;
-  bool enabled_ = false;
+  std::atomic<bool> enabled_{false};
   std::vector<std::string> entries_;
 };
 

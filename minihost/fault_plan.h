@@ -3,10 +3,13 @@
 // hand out a handle, returns a null handle and no error).
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "pf_basic.h"
@@ -35,8 +38,9 @@ class FaultPlan {
   void Clear();
 
   bool SuiteUnavailable(const std::string& name, A_long version) const;
-  // Counts one use of `call` and says whether that use is to fail.
-  CallFault OnCall(const std::string& call);
+  // Counts one use of `call` and says whether that use is to fail. Cheap
+  // while no call is to fail: nothing is locked or copied.
+  CallFault OnCall(std::string_view call);
 
  private:
   struct Rule {
@@ -46,7 +50,8 @@ class FaultPlan {
   };
   mutable std::mutex mutex_;
   std::set<std::pair<std::string, A_long>> missing_suites_;
-  std::map<std::string, Rule> rules_;
+  std::map<std::string, Rule, std::less<>> rules_;
+  std::atomic<bool> has_rules_{false};
   std::map<std::string, int> uses_;
 };
 

@@ -1,27 +1,18 @@
 #include "render/pixel_ops_fill.h"
 
-#include <mutex>
-
 namespace ravelline {
-namespace {
 
-// Serialises the three-byte write of DetectFillColor across the host's
-// iteration threads; it guards no state of its own.
-std::mutex& DetectedColorLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-} // namespace
-
-PF_Err DetectFillColor(void* refcon, A_long /*x*/, A_long /*y*/, PF_Pixel* in, PF_Pixel* /*out*/) {
-  auto* color = static_cast<PF_Pixel*>(refcon);
-  if (color == nullptr || in == nullptr || in->alpha == 0) return PF_Err_NONE;
+PF_Err DetectFillColor(void* refcon, A_long x, A_long y, PF_Pixel* in, PF_Pixel* /*out*/) {
+  auto* detection = static_cast<FillColorDetection*>(refcon);
+  if (detection == nullptr || in == nullptr || in->alpha == 0) return PF_Err_NONE;
   const PF_Pixel detected = DetectedColor(*in);
-  std::lock_guard guard(DetectedColorLock());
-  color->red = detected.red;
-  color->green = detected.green;
-  color->blue = detected.blue;
+  std::lock_guard guard(detection->lock);
+  if (!ComesLaterInRowMajorOrder(y, x, detection->y, detection->x)) return PF_Err_NONE;
+  detection->color.red = detected.red;
+  detection->color.green = detected.green;
+  detection->color.blue = detected.blue;
+  detection->y = y;
+  detection->x = x;
   return PF_Err_NONE;
 }
 

@@ -1,8 +1,9 @@
 // The fill colour's two pixel operations, run by the host's 8-bit iteration:
 // picking the fill colour up from the layer's pixels, and turning the white
-// coverage of the fill pass into the fill colour. Both take one PF_Pixel (the
-// fill colour) as refcon.
+// coverage of the fill pass into the fill colour.
 #pragma once
+
+#include <mutex>
 
 #include "pf_basic.h"
 
@@ -46,17 +47,34 @@ inline PF_Pixel RecoloredPixel(const PF_Pixel& in, const PF_Pixel& fill) {
   return PF_Pixel{CoverageAlpha(in.red, in.alpha), fill.red, fill.green, fill.blue};
 }
 
-// Iteration callbacks (refcon: PF_Pixel*). Both return PF_Err_NONE always.
+// The refcon of DetectFillColor. `color` comes first, so the record starts
+// with the PF_Pixel it carries; (y, x) is the pixel that last wrote it, and
+// only a pixel later in row-major order may write it again, so the result is
+// the last non-transparent pixel whatever the host's threads do.
+struct FillColorDetection {
+  PF_Pixel color{}; // alpha kept; red, green, blue from the pixel at (y, x)
+  A_long y = -1;    // -1 until a pixel writes the colour
+  A_long x = -1;
+  std::mutex lock; // guards the members above across the host's iteration threads
+};
+
+// Whether pixel (y, x) comes after (winner_y, winner_x) in row-major order.
+inline bool ComesLaterInRowMajorOrder(A_long y, A_long x, A_long winner_y, A_long winner_x) {
+  return y > winner_y || (y == winner_y && x > winner_x);
+}
+
+// Iteration callbacks. Both return PF_Err_NONE always.
 //
-// DetectFillColor writes the detected red, green and blue of every
-// non-transparent in pixel into the refcon; the out pixel and the refcon's
-// alpha are never written. The host may call it on several threads at once:
-// the three bytes are written under one lock, so the refcon always holds one
-// whole pixel's colour (which pixel wins is the host's scheduling).
+// DetectFillColor (refcon: FillColorDetection*) writes the detected red,
+// green and blue of a non-transparent in pixel into the refcon's colour when
+// the pixel comes after the one that wrote it last; the out pixel and the
+// colour's alpha are never written. The host may call it on several threads
+// at once: the colour and its pixel change together under the record's lock.
 PF_Err DetectFillColor(void* refcon, A_long x, A_long y, PF_Pixel* in, PF_Pixel* out);
 
-// RecolorCoverage writes RecoloredPixel into the out pixel for every in pixel
-// with alpha above 0; transparent pixels keep the out pixel as it is.
+// RecolorCoverage (refcon: PF_Pixel*, the fill colour) writes RecoloredPixel
+// into the out pixel for every in pixel with alpha above 0; transparent pixels
+// keep the out pixel as it is.
 PF_Err RecolorCoverage(void* refcon, A_long x, A_long y, PF_Pixel* in, PF_Pixel* out);
 
 } // namespace ravelline

@@ -1,6 +1,7 @@
 #include "render/render_frame.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "host/first_error.h"
@@ -61,11 +62,13 @@ std::vector<A_long> UnitIndices(const std::vector<TextUnit>& units) {
 }
 
 // The units in [range.first, range.last) are permuted by the order modifier
-// and written back over the same positions.
+// and written back over the same positions. They are moved out and back
+// rather than copied: every one of them returns to `units`.
 PF_Err OrderRange(std::vector<TextUnit>& units, UnitRange range, const RenderSettings& settings) {
   if (range.first >= range.last) return PF_Err_NONE;
   std::vector<TextUnit> selected;
-  for (A_long i = range.first; i < range.last; ++i) selected.push_back(units.at(size_t(i)));
+  selected.reserve(size_t(range.last - range.first));
+  for (A_long i = range.first; i < range.last; ++i) selected.push_back(std::move(units.at(size_t(i))));
   const PF_Err err =
       OrderTextUnits(selected, settings.order_modifier, int32_t(selected.size()), uint32_t(settings.random_seed));
   for (size_t i = 0; i < selected.size(); ++i) units.at(size_t(range.first) + i) = std::move(selected[i]);
@@ -91,8 +94,12 @@ PF_Err RenderFrame(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params
 
   const PF_LayerDef& input = params[INPUT_LAYER]->u.ld;
   if (settings.auto_detect_fill && input.width != 0 && input.height != 0) {
-    err = suites.Iterate8Suite1()->iterate(in_data, 0, input.height, &params[INPUT_LAYER]->u.ld, nullptr,
-                                           &settings.fill_color, DetectFillColor, output);
+    // The last non-transparent input pixel in row-major order gives the colour.
+    FillColorDetection detection;
+    detection.color = settings.fill_color;
+    err = suites.Iterate8Suite1()->iterate(in_data, 0, input.height, &params[INPUT_LAYER]->u.ld, nullptr, &detection,
+                                           DetectFillColor, output);
+    settings.fill_color = detection.color;
   }
 
   bool motion_blur = false;
@@ -148,9 +155,16 @@ PF_Err RenderFrame(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params
   auto blur = HostHandle<AEGP_StreamRefH, StreamDispose>(dispose_stream);
   auto hue = HostHandle<AEGP_StreamRefH, StreamDispose>(dispose_stream);
   err = interface_suite->AEGP_GetNewEffectForEffect(0, in_data->effect_ref, effect.out());
-  if (err == PF_Err_NONE) err = stream_suite->AEGP_GetNewEffectStreamByIndex(0, effect.get(), OPACITY, opacity.out());
-  if (err == PF_Err_NONE) err = stream_suite->AEGP_GetNewEffectStreamByIndex(0, effect.get(), BLUR, blur.out());
-  if (err == PF_Err_NONE) err = stream_suite->AEGP_GetNewEffectStreamByIndex(0, effect.get(), HUE_SHIFT, hue.out());
+  // A null effect reference stops the render: no stream is asked of it.
+  if (err == PF_Err_NONE && effect) {
+    err = stream_suite->AEGP_GetNewEffectStreamByIndex(0, effect.get(), OPACITY, opacity.out());
+  }
+  if (err == PF_Err_NONE && effect) {
+    err = stream_suite->AEGP_GetNewEffectStreamByIndex(0, effect.get(), BLUR, blur.out());
+  }
+  if (err == PF_Err_NONE && effect) {
+    err = stream_suite->AEGP_GetNewEffectStreamByIndex(0, effect.get(), HUE_SHIFT, hue.out());
+  }
   const bool streams_ready = effect && opacity && blur && hue;
 
   const std::vector<A_long> indices = UnitIndices(units);

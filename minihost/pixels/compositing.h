@@ -51,6 +51,7 @@ inline PremulPixel Over(const PremulPixel& top, const PremulPixel& bottom) {
 // source that adds nothing leaves the destination exactly as it was.
 inline PF_Pixel8 CompositeInFront(const PremulPixel& src, float opacity, const PF_Pixel8& dst) {
   if (src.alpha * opacity <= 0.0f) return dst;
+  if (dst.alpha == 0) return Unpremultiply(Scale(src, opacity)); // over nothing: the same value, sooner
   return Unpremultiply(Over(Scale(src, opacity), Premultiply(dst)));
 }
 

@@ -1,5 +1,7 @@
 #include "minihost/pixels/fill.h"
 
+#include <cstring>
+
 #include "minihost/pixels/rects.h"
 #include "minihost/pixels/world_buffer.h"
 
@@ -12,11 +14,15 @@ void FillWorld(ThreadPool& pool, const PF_Pixel8* color, const PF_Rect* rect, co
   constexpr float k = 1.0f / 255.0f;
   const PF_PixelFloat deep{value.alpha * k, value.red * k, value.green * k, value.blue * k};
   const bool is_float = IsFloatWorld(world);
-  pool.ParallelFor(box.bottom - box.top, [&](int, long row) -> PF_Err {
+  const bool transparent = value.alpha == 0 && value.red == 0 && value.green == 0 && value.blue == 0;
+  const A_long width = box.right - box.left;
+  pool.ParallelForPixels(box.bottom - box.top, RectArea(box), [&](int, long row) -> PF_Err {
     const A_long y = box.top + A_long(row);
     if (is_float) {
       PF_PixelFloat* out = PixelRowFloat(world, y);
       for (A_long x = box.left; x < box.right; ++x) out[x] = deep;
+    } else if (transparent) { // the common clear: zero bytes
+      std::memset(PixelRow8(world, y) + box.left, 0, std::size_t(width) * sizeof(PF_Pixel8));
     } else {
       PF_Pixel8* out = PixelRow8(world, y);
       for (A_long x = box.left; x < box.right; ++x) out[x] = value;

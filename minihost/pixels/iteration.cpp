@@ -9,7 +9,7 @@ PF_Err IteratePixels8(ThreadPool& pool, const PF_EffectWorld& src, const PF_Rect
                       PF_IteratePixel8Func fn, const PF_EffectWorld& dst) {
   const PF_Rect box = IntersectRects(ClipToWorld(area, dst), WorldRect(src));
   if (RectIsEmpty(box)) return PF_Err_NONE;
-  return pool.ParallelFor(box.bottom - box.top, [&](int /*thread*/, long row) -> PF_Err {
+  return pool.ParallelForPixels(box.bottom - box.top, RectArea(box), [&](int /*thread*/, long row) -> PF_Err {
     const A_long y = box.top + A_long(row);
     PF_Pixel8* in = PixelRow8(src, y);
     PF_Pixel8* out = PixelRow8(dst, y);
@@ -21,8 +21,9 @@ PF_Err IteratePixels8(ThreadPool& pool, const PF_EffectWorld& src, const PF_Rect
 }
 
 A_Err IterateIndices(ThreadPool& pool, A_long iterations, void* refcon, AEGP_IterateGenericFunc fn) {
-  return pool.ParallelFor(
-      iterations, [&](int thread, long i) -> A_Err { return fn(refcon, A_long(thread), A_long(i), iterations); });
+  auto call = [&](int thread, long i) -> A_Err { return fn(refcon, A_long(thread), A_long(i), iterations); };
+  if (iterations < kSerialIterations) return pool.Serially(iterations, call);
+  return pool.ParallelFor(iterations, call);
 }
 
 } // namespace minihost

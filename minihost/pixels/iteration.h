@@ -18,6 +18,10 @@ PF_Err IteratePixels8(ThreadPool& pool, const PF_EffectWorld& src, const PF_Rect
 
 // Calls fn(refcon, thread_index, i, iterations) once for every i below
 // `iterations`, concurrently; the first error a callback returns is the result.
+// A walk of fewer than kSerialIterations indices (the rows or columns of a
+// module's small world, say) runs on the calling thread: it is done before the
+// pool's threads would wake.
+constexpr A_long kSerialIterations = 64;
 A_Err IterateIndices(ThreadPool& pool, A_long iterations, void* refcon, AEGP_IterateGenericFunc fn);
 
 } // namespace minihost

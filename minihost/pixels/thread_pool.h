@@ -8,6 +8,8 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "pf_basic.h"
@@ -34,8 +36,28 @@ class ThreadPool {
   // thread) runs on the calling thread alone.
   template <typename Fn>
   PF_Err ParallelFor(long count, Fn&& fn) {
-    auto call = [](void* context, int thread, long i) -> PF_Err { return (*static_cast<Fn*>(context))(thread, i); };
+    using F = std::remove_reference_t<Fn>; // a callable passed as an lvalue too
+    auto call = [](void* context, int thread, long i) -> PF_Err { return (*static_cast<F*>(context))(thread, i); };
     return Run(count, &fn, call);
+  }
+
+  // ParallelFor for pixel work of `pixels` pixels in all: a job smaller than
+  // kSerialPixels runs on the calling thread alone, since waking the workers
+  // costs more than they would save (a module's small worlds, one per unit).
+  static constexpr long long kSerialPixels = 16384;
+  template <typename Fn>
+  PF_Err ParallelForPixels(long count, long long pixels, Fn&& fn) {
+    if (pixels < kSerialPixels) return Serially(count, std::forward<Fn>(fn));
+    return ParallelFor(count, std::forward<Fn>(fn));
+  }
+
+  // fn(0, i) for every i in [0, count) on the calling thread, stopping at the
+  // first non-zero result.
+  template <typename Fn>
+  PF_Err Serially(long count, Fn&& fn) {
+    using F = std::remove_reference_t<Fn>; // a callable passed as an lvalue too
+    auto call = [](void* context, int thread, long i) -> PF_Err { return (*static_cast<F*>(context))(thread, i); };
+    return RunSerially(count, &fn, call);
   }
 
   // Workers plus the caller: a sensible pool size for this machine.

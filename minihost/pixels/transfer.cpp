@@ -19,7 +19,7 @@ PF_Err TransferRect(ThreadPool& pool, const PF_EffectWorld& src, const PF_Rect* 
   if (RectIsEmpty(to)) return PF_Err_NONE;
 
   const float opacity = OpacityOf(mode);
-  return pool.ParallelFor(to.bottom - to.top, [&](int, long row) -> PF_Err {
+  return pool.ParallelForPixels(to.bottom - to.top, RectArea(to), [&](int, long row) -> PF_Err {
     const A_long y = to.top + A_long(row);
     const PF_Pixel8* in = PixelRow8(src, y - shift_y);
     PF_Pixel8* out = PixelRow8(dst, y);

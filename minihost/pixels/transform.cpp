@@ -32,6 +32,10 @@ bool IsAffine(const PF_FloatMatrix& m) { return m.mat[0][2] == 0 && m.mat[1][2] 
 // may lie inside (lo, hi); a column more is harmless, as sampling outside the
 // source gives nothing.
 void NarrowColumns(double f0, double df, double lo, double hi, A_long origin, A_long* first, A_long* last) {
+  if (!std::isfinite(f0) || !std::isfinite(df)) { // coordinates past any double: nothing to sample
+    *last = *first;
+    return;
+  }
   if (df == 0) {
     if (!(f0 > lo && f0 < hi)) *last = *first;
     return;
@@ -41,6 +45,41 @@ void NarrowColumns(double f0, double df, double lo, double hi, A_long origin, A_
   *first = std::max(*first, ClampToIndex(origin + std::floor(a)));
   *last = std::min(*last, ClampToIndex(origin + std::ceil(b) + 1));
   if (*last < *first) *last = *first;
+}
+
+// SampleBilinear along a row that the matrix only shifts: source x steps by
+// exactly one pixel a column and source y stays, so the two source rows and
+// the four weights are the same for every column. Transparent source pixels
+// add nothing and are passed over. Sums are those SampleBilinear gives.
+void AccumulateShiftedRow(const PF_EffectWorld& src, double u0, double v, A_long left, A_long first, A_long last,
+                          PremulPixel* sums) {
+  const double fx0 = u0 - 0.5, fy = v - 0.5;
+  const double y0f = std::floor(fy);
+  if (!(y0f >= -1 && y0f < src.height)) return;
+  const double x0f = std::floor(fx0);
+  const A_long y0 = A_long(y0f);
+  const float tx = float(fx0 - x0f), ty = float(fy - y0f);
+  const float wx[2] = {1 - tx, tx};
+  const float wy[2] = {1 - ty, ty};
+  const PF_Pixel8* rows[2] = {nullptr, nullptr};
+  for (int j = 0; j < 2; ++j) {
+    if (y0 + j >= 0 && y0 + j < src.height && wy[j] != 0) rows[j] = PixelRow8(src, y0 + j);
+  }
+  const float w[2][2] = {{wx[0] * wy[0], wx[1] * wy[0]}, {wx[0] * wy[1], wx[1] * wy[1]}};
+  const bool use_left = wx[0] != 0, use_right = wx[1] != 0;
+  for (A_long x = first; x < last; ++x) {
+    const double x0d = x0f + double(x - left);
+    if (!(x0d >= -1 && x0d < src.width)) continue;
+    const A_long x0 = A_long(x0d); // from -1 to width - 1
+    PremulPixel sum;
+    for (int j = 0; j < 2; ++j) {
+      const PF_Pixel8* row = rows[j];
+      if (row == nullptr) continue;
+      if (use_left && x0 >= 0 && row[x0].alpha != 0) AddWeighted(sum, row[x0], w[j][0]);
+      if (use_right && x0 + 1 < src.width && row[x0 + 1].alpha != 0) AddWeighted(sum, row[x0 + 1], w[j][1]);
+    }
+    Accumulate(sums[x - left], sum);
+  }
 }
 
 // Adds sample `s` along row y over the columns it can reach, into `sums`
@@ -62,6 +101,10 @@ void AccumulateRow(const PF_EffectWorld& src, const SubSample& s, A_long y, A_lo
   A_long first = left, last = right;
   NarrowColumns(u0, m[0][0], -0.5, src.width + 0.5, left, &first, &last);
   NarrowColumns(v0, m[0][1], -0.5, src.height + 0.5, left, &first, &last);
+  if (m[0][0] == 1 && m[0][1] == 0) {
+    AccumulateShiftedRow(src, u0, v0, left, first, last, sums);
+    return;
+  }
   for (A_long x = first; x < last; ++x) {
     const double steps = x - left;
     Accumulate(sums[x - left], SampleBilinear(src, u0 + steps * m[0][0], v0 + steps * m[0][1]));
@@ -177,21 +220,26 @@ PF_Err TransformWorld(ThreadPool& pool, const PF_EffectWorld& src, const PF_Comp
   }
   const float opacity = OpacityOf(mode);
   const float weight = 1.0f / float(count);
+  // In front and behind, a pixel without any source leaves the destination as it is.
+  const bool keeps_destination_without_source = mode.xfer != PF_Xfer_COPY;
   std::atomic<long long> visited{0};
-  const PF_Err err = pool.ParallelFor(box.bottom - box.top, [&](int thread, long row) -> PF_Err {
-    const A_long y = box.top + A_long(row);
-    PremulPixel* row_sums = sums.data() + std::size_t(width) * std::size_t(thread);
-    std::fill(row_sums, row_sums + width, PremulPixel{});
-    for (const SubSample& sample : samples) {
-      if (sample.valid) AccumulateRow(src, sample, y, box.left, box.right, row_sums);
-    }
-    PF_Pixel8* out = PixelRow8(dst, y);
-    for (A_long x = box.left; x < box.right; ++x) {
-      out[x] = Composite(mode.xfer, Scale(row_sums[x - box.left], weight), opacity, out[x]);
-    }
-    visited += width;
-    return PF_Err_NONE;
-  });
+  const PF_Err err =
+      pool.ParallelForPixels(box.bottom - box.top, RectArea(box) * count, [&](int thread, long row) -> PF_Err {
+        const A_long y = box.top + A_long(row);
+        PremulPixel* row_sums = sums.data() + std::size_t(width) * std::size_t(thread);
+        std::fill(row_sums, row_sums + width, PremulPixel{});
+        for (const SubSample& sample : samples) {
+          if (sample.valid) AccumulateRow(src, sample, y, box.left, box.right, row_sums);
+        }
+        PF_Pixel8* out = PixelRow8(dst, y);
+        for (A_long x = box.left; x < box.right; ++x) {
+          const PremulPixel& sum = row_sums[x - box.left];
+          if (sum.alpha == 0 && keeps_destination_without_source) continue; // as Composite would leave it
+          out[x] = Composite(mode.xfer, Scale(sum, weight), opacity, out[x]);
+        }
+        visited += width;
+        return PF_Err_NONE;
+      });
   if (report != nullptr) *report = TransformReport{box, visited.load(), count};
   return err;
 }

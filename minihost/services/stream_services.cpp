@@ -58,7 +58,8 @@ A_Err GetNewEffectForEffect(AEGP_PluginID /*plugin_id*/, PF_ProgPtr effect_ref, 
   *effectPH = nullptr;
   if (effect_ref == nullptr || effect_ref != host.effect_ref()) return A_Err_PARAMETER;
   if (fault.null_handle) return A_Err_NONE;
-  *effectPH = HostStreams(host).effects.Add<AEGP_EffectRefH>(std::make_unique<EffectRefObject>(effect_ref));
+  *effectPH =
+      HostStreams(host).effects.Add<AEGP_EffectRefH>(std::make_unique<EffectRefObject>(EffectRefObject{effect_ref}));
   return A_Err_NONE;
 }
 
@@ -81,7 +82,7 @@ A_Err GetNewEffectStreamByIndex(AEGP_PluginID /*plugin_id*/, AEGP_EffectRefH eff
   if (FindEffectRef(host, effectH) == nullptr) return A_Err_PARAMETER;
   if (param_index < 0 || size_t(param_index) >= host.project().effect.params.size()) return A_Err_PARAMETER;
   if (fault.null_handle) return A_Err_NONE;
-  *streamPH = HostStreams(host).streams.Add<AEGP_StreamRefH>(std::make_unique<StreamObject>(param_index));
+  *streamPH = HostStreams(host).streams.Add<AEGP_StreamRefH>(std::make_unique<StreamObject>(StreamObject{param_index}));
   return A_Err_NONE;
 }
 

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "minihost/pixels/iteration.h"
 #include "pixel_test_support.h"
 
 namespace {
@@ -170,7 +171,7 @@ TEST_F(PixelHostTest, IterateGenericCallsEachIndexOnceWithAThreadIndexInsideTheP
     EXPECT_TRUE(std::all_of(visits.per_index.begin(), visits.per_index.end(), [](auto& n) { return n == 1; }))
         << iterations;
     EXPECT_EQ(visits.bad_arguments, 0);
-    if (iterations >= threads) {
+    if (iterations >= std::max(threads, minihost::kSerialIterations)) {
       EXPECT_EQ(A_long(visits.thread_indices.size()), threads) << iterations;
     }
   }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "effect/render/padded_world.h"
 
@@ -57,30 +60,71 @@ TEST(RecolorCoverageTest, NullRefconLeavesThePixel) {
 
 struct DetectCase {
   PF_Pixel in;
-  Channels color; // the refcon afterwards; it starts as {7, 1, 2, 3}
+  Channels color; // the refcon's colour afterwards; it starts as {7, 1, 2, 3}
+  bool written;   // whether the pixel (3, 4) is recorded as the one that wrote it
 };
 
 class DetectFillColorTest : public ::testing::TestWithParam<DetectCase> {};
 
 TEST_P(DetectFillColorTest, WritesTheDetectedColourButNotAlpha) {
-  PF_Pixel color{7, 1, 2, 3};
+  FillColorDetection detection;
+  detection.color = PF_Pixel{7, 1, 2, 3};
   PF_Pixel in = GetParam().in;
   PF_Pixel out{9, 9, 9, 9};
-  EXPECT_EQ(DetectFillColor(&color, 3, 4, &in, &out), PF_Err_NONE);
-  EXPECT_EQ(ChannelsOf(color), GetParam().color);
+  EXPECT_EQ(DetectFillColor(&detection, 3, 4, &in, &out), PF_Err_NONE);
+  EXPECT_EQ(ChannelsOf(detection.color), GetParam().color);
+  EXPECT_EQ(detection.x, GetParam().written ? 3 : -1);
+  EXPECT_EQ(detection.y, GetParam().written ? 4 : -1);
   EXPECT_EQ(ChannelsOf(out), (Channels{9, 9, 9, 9})); // never written
 }
 
 INSTANTIATE_TEST_SUITE_P(Pixels, DetectFillColorTest,
                          ::testing::Values(
                              // a channel equal to an opaque alpha lands just below 255
-                             DetectCase{{255, 255, 255, 255}, {7, 254, 254, 254}},
-                             DetectCase{{255, 255, 0, 0}, {7, 254, 0, 0}},
-                             DetectCase{{128, 64, 0, 128}, {7, 127, 0, 254}},
+                             DetectCase{{255, 255, 255, 255}, {7, 254, 254, 254}, true},
+                             DetectCase{{255, 255, 0, 0}, {7, 254, 0, 0}, true},
+                             DetectCase{{128, 64, 0, 128}, {7, 127, 0, 254}, true},
                              // a channel above its alpha is clipped to 255
-                             DetectCase{{10, 200, 10, 1}, {7, 255, 254, 25}},
+                             DetectCase{{10, 200, 10, 1}, {7, 255, 254, 25}, true},
                              // transparent pixels do nothing
-                             DetectCase{{0, 255, 255, 255}, {7, 1, 2, 3}}));
+                             DetectCase{{0, 255, 255, 255}, {7, 1, 2, 3}, false}));
+
+// Pixels met in any order: the one last in row-major order decides.
+struct DetectOrderCase {
+  const char* name;
+  std::vector<std::array<A_long, 2>> visits; // (x, y) in the order the host calls
+  size_t winner;                             // position in `visits` of the pixel whose colour remains
+};
+
+class DetectFillColorOrderTest : public ::testing::TestWithParam<DetectOrderCase> {};
+
+TEST_P(DetectFillColorOrderTest, TheLastPixelInRowMajorOrderWins) {
+  const auto colour_of_visit = [](size_t i) { return PF_Pixel{255, A_u_char(10 * (i + 1)), A_u_char(3 * i), 90}; };
+  FillColorDetection detection;
+  detection.color = PF_Pixel{200, 0, 0, 0};
+  for (size_t i = 0; i < GetParam().visits.size(); ++i) {
+    const auto [x, y] = GetParam().visits[i];
+    PF_Pixel in = colour_of_visit(i);
+    PF_Pixel out{};
+    ASSERT_EQ(DetectFillColor(&detection, x, y, &in, &out), PF_Err_NONE);
+  }
+  const size_t w = GetParam().winner;
+  const PF_Pixel expected = DetectedColor(colour_of_visit(w));
+  EXPECT_EQ(ChannelsOf(detection.color), (Channels{200, expected.red, expected.green, expected.blue}));
+  EXPECT_EQ(detection.x, GetParam().visits[w][0]);
+  EXPECT_EQ(detection.y, GetParam().visits[w][1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, DetectFillColorOrderTest,
+                         ::testing::Values(DetectOrderCase{"InOrder", {{0, 0}, {1, 0}, {0, 1}}, 2},
+                                           DetectOrderCase{"LaterRowFirst", {{0, 5}, {9, 4}, {3, 2}}, 0},
+                                           DetectOrderCase{"SameRowBackwards", {{7, 3}, {6, 3}, {2, 3}}, 0},
+                                           DetectOrderCase{"RowBeatsColumn", {{99, 1}, {0, 2}, {98, 1}}, 1},
+                                           DetectOrderCase{"Interleaved", {{4, 0}, {0, 8}, {5, 0}, {1, 8}, {0, 7}}, 3},
+                                           DetectOrderCase{"SamePixelTwice", {{2, 2}, {2, 2}}, 0}),
+                         [](const ::testing::TestParamInfo<DetectOrderCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(DetectedChannelTest, ClipsAndTruncatesInSinglePrecision) {
   EXPECT_EQ(DetectedChannel(0, DetectScale(1)), 0);
@@ -94,6 +138,12 @@ TEST(DetectFillColorTest, NullRefconIsIgnored) {
   PF_Pixel in{255, 255, 255, 255};
   PF_Pixel out{};
   EXPECT_EQ(DetectFillColor(nullptr, 0, 0, &in, &out), PF_Err_NONE);
+}
+
+TEST(DetectFillColorTest, TheColourIsTheRecordsFirstMember) {
+  // Code that reads the refcon as the PF_Pixel it starts with sees the colour.
+  FillColorDetection detection;
+  EXPECT_EQ(static_cast<void*>(&detection), static_cast<void*>(&detection.color));
 }
 
 } // namespace

@@ -2,8 +2,6 @@
 // spread rows and columns over several threads.
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "effect/render/host_world.h"
 #include "effect/render/padded_world.h"
 #include "host/suite_cache.h"
@@ -48,30 +46,47 @@ TEST_F(PixelOpsHostTest, RecolorCoverageRecoloursDrawnPixelsInPlace) {
   }
 }
 
-TEST_F(PixelOpsHostTest, DetectFillColorTakesOneWholePixelColour) {
-  // Rows of different colours, so that threads race to write the refcon.
-  HostWorld world(host, 40, 60);
-  std::set<Channels> candidates;
-  for (A_long y = 0; y < 60; ++y) {
-    const PF_Pixel pixel = y % 3 == 0 ? PF_Pixel{0, 1, 1, 1} // transparent
-                                      : PF_Pixel{255, A_u_char(4 * y), A_u_char(255 - 4 * y), A_u_char(y)};
-    for (A_long x = 0; x < 40; ++x) world.Pixel(x, y) = pixel;
-    if (pixel.alpha != 0) {
-      const PF_Pixel detected = DetectedColor(pixel);
-      candidates.insert(Channels{77, detected.red, detected.green, detected.blue});
+// A layer image with many colours: scattered transparent pixels, and a lower
+// part that is transparent but for a few pixels, so the row that decides is
+// neither the last row nor the last one a thread walks.
+PF_Pixel LayerPixel(A_long x, A_long y, A_long height) {
+  const unsigned hash = unsigned(x) * 2654435761u ^ unsigned(y) * 40503u;
+  const bool lower = y > height * 3 / 5;
+  const bool transparent = lower ? hash % 997 != 0 : hash % 7 == 0;
+  if (transparent) return PF_Pixel{0, 9, 9, 9};
+  return PF_Pixel{A_u_char(1 + hash % 255), A_u_char(hash >> 8), A_u_char(hash >> 16), A_u_char(hash >> 24)};
+}
+
+TEST_F(PixelOpsHostTest, ConcurrentDetectionEqualsARowMajorWalkEveryRun) {
+  constexpr A_long kWidth = 1280;
+  constexpr A_long kHeight = 720;
+  HostWorld world(host, kWidth, kHeight);
+  PF_Pixel expected{77, 0, 0, 0};
+  for (A_long y = 0; y < kHeight; ++y) {
+    for (A_long x = 0; x < kWidth; ++x) {
+      const PF_Pixel pixel = LayerPixel(x, y, kHeight);
+      world.Pixel(x, y) = pixel;
+      if (pixel.alpha == 0) continue;
+      const PF_Pixel detected = DetectedColor(pixel); // single-threaded, row-major: the last one stays
+      expected = PF_Pixel{77, detected.red, detected.green, detected.blue};
     }
   }
-  PF_Pixel color{77, 0, 0, 0};
-  ASSERT_EQ(Iterate8(world.world, &color, DetectFillColor), PF_Err_NONE);
-  EXPECT_EQ(candidates.count(ChannelsOf(color)), 1u) << "a torn or foreign colour";
+  for (int run = 0; run < 12; ++run) {
+    FillColorDetection detection;
+    detection.color = PF_Pixel{77, 0, 0, 0};
+    ASSERT_EQ(Iterate8(world.world, &detection, DetectFillColor), PF_Err_NONE);
+    ASSERT_EQ(ChannelsOf(detection.color), ChannelsOf(expected)) << "run " << run;
+  }
 }
 
 TEST_F(PixelOpsHostTest, DetectFillColorOverATransparentLayerKeepsTheColour) {
   HostWorld world(host, 16, 16);
   world.Fill(PF_Pixel{0, 255, 255, 255});
-  PF_Pixel color{255, 10, 20, 30};
-  ASSERT_EQ(Iterate8(world.world, &color, DetectFillColor), PF_Err_NONE);
-  EXPECT_EQ(ChannelsOf(color), (Channels{255, 10, 20, 30}));
+  FillColorDetection detection;
+  detection.color = PF_Pixel{255, 10, 20, 30};
+  ASSERT_EQ(Iterate8(world.world, &detection, DetectFillColor), PF_Err_NONE);
+  EXPECT_EQ(ChannelsOf(detection.color), (Channels{255, 10, 20, 30}));
+  EXPECT_EQ(detection.y, -1);
 }
 
 TEST_F(PixelOpsHostTest, HueRotateColumnRotatesEveryColumn) {
