@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "minihost/host.h"
 #include "minihost/render/host_frame.h"
@@ -31,7 +32,13 @@ PF_FloatMatrix Plane(double sx, double sy, double tx, double ty) {
   return m;
 }
 
-A_long Scaled(double extent, double scale) { return std::max(1, int(std::ceil(extent * scale - 1e-9))); }
+// A side at a downsample, at least 1. A side that an A_long cannot hold, or
+// that is not a number, is given as the largest A_long, which no world allows.
+A_long Scaled(double extent, double scale) {
+  const double side = std::ceil(extent * scale - 1e-9);
+  if (!(side < double(std::numeric_limits<A_long>::max()))) return std::numeric_limits<A_long>::max();
+  return side < 1 ? 1 : A_long(side);
+}
 
 } // namespace
 

@@ -1,0 +1,58 @@
+// A layer placed so far away that its frame cannot be had: the frame's size
+// saturates, and the host refuses the frame instead of making a wrong one.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "minihost/host.h"
+#include "minihost/render/frame_pipeline.h"
+#include "minihost/render/layer_frame.h"
+#include "minihost/render/layer_render.h"
+#include "minihost/text/text_cache.h"
+
+namespace minihost {
+namespace {
+
+struct FarCase {
+  const char* name;
+  double position_x;
+};
+
+class LayerFrameBoundsTest : public ::testing::TestWithParam<FarCase> {};
+
+TEST_P(LayerFrameBoundsTest, FrameTooLargeToHaveIsRefused) {
+  Project project;
+  project.layer.text = "Far";
+  project.layer.font_size = 20;
+  project.layer.position = Vec3{GetParam().position_x, 40, 0};
+  TextCache cache;
+  const FrameGeometry geometry = LayerFrameAt(project, cache, 0.0, 0.5, 0.5);
+  EXPECT_EQ(geometry.width, std::numeric_limits<A_long>::max());
+  EXPECT_GE(geometry.height, 1);
+
+  Host host; // no module: the frame is refused before any command
+  host.project() = project;
+  EXPECT_THROW(RenderFrameAt(host, 0), FrameError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, LayerFrameBoundsTest,
+                         ::testing::Values(FarCase{"Huge", 6.2854e300}, FarCase{"BeyondAnInt", 5e9},
+                                           FarCase{"Infinite", std::numeric_limits<double>::infinity()}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LayerFrameBoundsTest, FrameWithinReachKeepsItsSize) {
+  Project project;
+  project.layer.text = "Near";
+  project.layer.font_size = 20;
+  project.comp.width = 100;
+  project.comp.height = 50;
+  project.layer.frame_margin = 0;
+  project.layer.position = Vec3{-500, 40, 0}; // the glyphs lie left of the frame's corner
+  TextCache cache;
+  const FrameGeometry geometry = LayerFrameAt(project, cache, 0.0, 0.5, 0.5);
+  EXPECT_EQ(geometry.width, 50);
+  EXPECT_EQ(geometry.height, 25);
+}
+
+} // namespace
+} // namespace minihost

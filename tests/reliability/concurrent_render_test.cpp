@@ -1,0 +1,136 @@
+// Renders from four threads at once, through four hosts that share one loaded
+// module: the effect's render lock lets one render run at a time, and every
+// frame equals the same frame rendered alone, byte for byte.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <latch>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "minihost/host.h"
+#include "minihost/pixels/world_buffer.h"
+#include "minihost/render/frame_pipeline.h"
+#include "render_scene.h"
+
+namespace {
+
+using ravelline_reliability::BuildRenderScene;
+using ravelline_reliability::SmallFrameOptions;
+using ravelline_reliability::SmallTextLayer;
+
+// Renders inside the module at this moment, and the most there ever were: a
+// render holds suites from its first acquisition to its last release, all
+// inside the render lock, so overlapping holds are overlapping renders.
+std::atomic<int> renders_inside{0};
+std::atomic<int> most_renders_inside{0};
+thread_local int suites_held = 0;
+
+SPErr CountingAcquireSuite(const char* name, A_long version, const void** suite) {
+  const SPErr err = minihost::CurrentHost().basic_suite()->AcquireSuite(name, version, suite);
+  if (err == 0 && *suite != nullptr && suites_held++ == 0) {
+    const int inside = ++renders_inside;
+    int most = most_renders_inside.load();
+    while (inside > most && !most_renders_inside.compare_exchange_weak(most, inside)) {
+    }
+  }
+  return err;
+}
+
+SPErr CountingReleaseSuite(const char* name, A_long version) {
+  const SPErr err = minihost::CurrentHost().basic_suite()->ReleaseSuite(name, version);
+  if (suites_held > 0 && --suites_held == 0) --renders_inside;
+  return err;
+}
+
+A_Boolean SameName(const char* a, const char* b) { return minihost::CurrentHost().basic_suite()->IsEqual(a, b); }
+
+SPBasicSuite counting_suite{
+    &CountingAcquireSuite, &CountingReleaseSuite, &SameName, nullptr, nullptr, nullptr, nullptr};
+
+// The pixels of a world, row by row, without the row padding.
+std::vector<uint8_t> Pixels(const minihost::WorldBuffer& world) {
+  const PF_EffectWorld view = world.View();
+  std::vector<uint8_t> bytes;
+  for (A_long y = 0; y < view.height; ++y) {
+    const auto* row = reinterpret_cast<const uint8_t*>(minihost::PixelRow8(view, y));
+    bytes.insert(bytes.end(), row, row + std::ptrdiff_t(view.width) * 4);
+  }
+  return bytes;
+}
+
+struct Frame {
+  PF_Err err = PF_Err_NONE;
+  std::vector<uint8_t> layer;
+  std::vector<uint8_t> comp;
+};
+
+Frame Render(minihost::Host& host, int frame) {
+  minihost::FrameResult result = minihost::RenderFrameAt(host, frame, SmallFrameOptions());
+  return {result.err, Pixels(*result.layer_output), Pixels(*result.comp_frame)};
+}
+
+constexpr int kHosts = 4;
+constexpr int kFramesPerHost = 2;
+constexpr int kRounds = 2;
+
+int FrameOf(int host, int k) { return 3 + host * 5 + k * 7; } // frames where the layer moves
+
+TEST(ConcurrentRenderTest, FourHostsSharingOneModuleRenderOneAtATimeAndAsTheyDoAlone) {
+  std::vector<std::unique_ptr<minihost::Host>> hosts;
+  for (int i = 0; i < kHosts; ++i) {
+    auto host = std::make_unique<minihost::Host>();
+    host->in_data_preparers().push_back(
+        [](minihost::Host&, PF_InData& in_data) { in_data.pica_basicP = &counting_suite; });
+    SmallTextLayer(*host, "Ab");
+    host->LoadModule(RAVELLINE_MODULE_PATH);
+    ASSERT_EQ(host->GlobalSetup(), PF_Err_NONE);
+    ASSERT_EQ(host->ParamsSetup(), PF_Err_NONE);
+    BuildRenderScene(*host, i % 2 == 1); // two with guides, two without
+    hosts.push_back(std::move(host));
+  }
+  for (const auto& host : hosts) {
+    EXPECT_EQ(host->module()->main(), hosts.front()->module()->main()) << "one library, loaded once";
+  }
+
+  std::vector<std::vector<Frame>> alone(kHosts);
+  for (int i = 0; i < kHosts; ++i) {
+    for (int k = 0; k < kFramesPerHost; ++k) alone[size_t(i)].push_back(Render(*hosts[size_t(i)], FrameOf(i, k)));
+  }
+
+  most_renders_inside = 0;
+  std::vector<std::vector<Frame>> together(kHosts);
+  std::latch start(kHosts);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kHosts; ++i) {
+    threads.emplace_back([&, i] {
+      start.arrive_and_wait();
+      for (int round = 0; round < kRounds; ++round) {
+        for (int k = 0; k < kFramesPerHost; ++k)
+          together[size_t(i)].push_back(Render(*hosts[size_t(i)], FrameOf(i, k)));
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+
+  EXPECT_EQ(most_renders_inside.load(), 1) << "renders overlapped inside the module";
+  for (int i = 0; i < kHosts; ++i) {
+    ASSERT_EQ(together[size_t(i)].size(), size_t(kRounds * kFramesPerHost));
+    for (size_t r = 0; r < together[size_t(i)].size(); ++r) {
+      const Frame& expected = alone[size_t(i)][r % kFramesPerHost];
+      const Frame& got = together[size_t(i)][r];
+      EXPECT_EQ(expected.err, PF_Err_NONE);
+      EXPECT_EQ(got.err, PF_Err_NONE);
+      EXPECT_TRUE(got.layer == expected.layer) << "host " << i << ", render " << r << ": the effect's output differs";
+      EXPECT_TRUE(got.comp == expected.comp) << "host " << i << ", render " << r << ": the composited frame differs";
+    }
+    EXPECT_TRUE(hosts[size_t(i)]->accounting().Balanced()) << "host " << i;
+  }
+  // The frames differ from one another, so equality above says something.
+  EXPECT_FALSE(alone[0][0].layer == alone[0][1].layer);
+}
+
+} // namespace

@@ -1,0 +1,28 @@
+// A small scene that uses every feature of the effect, for the reliability
+// programs: cheap enough to render hundreds of times under the sanitizers.
+#pragma once
+
+#include "minihost/host.h"
+#include "minihost/render/frame_pipeline.h"
+
+namespace ravelline_reliability {
+
+// A short text at a small size in a small composition (160 x 96), so that
+// every frame and the first-use detection are cheap. Call before the
+// parameter set-up, which renders the layer once.
+void SmallTextLayer(minihost::Host& host, const char* text);
+
+// After the parameter set-up: three short lines of text, an animated layer
+// (position, scale) with motion blur in layer and composition, and every
+// effect feature on (stroke, blur, hue, a range, a random order, an animated
+// opacity, automatic fill detection, tracking); both guides when `guides`.
+void BuildRenderScene(minihost::Host& host, bool guides);
+
+// Half resolution.
+minihost::FrameOptions SmallFrameOptions();
+
+// The frame the sweep renders: frame 9, where the layer moves and the units
+// lie at different times.
+constexpr int kSweepFrame = 9;
+
+} // namespace ravelline_reliability
