@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <type_traits>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -41,6 +43,48 @@ void CloseLibrary(void* library) {
 #endif
 }
 
+#if defined(_WIN32)
+// The property list resource: type "PIPL", id 16000, read in US English (the
+// module carries the same bytes in Simplified Chinese as well); a module with
+// the resource in another language only is read in that language.
+constexpr WORD kPropertyListResourceId = 16000;
+constexpr WORD kPropertyListLanguage = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+
+struct ImageRelease {
+  void operator()(HMODULE image) const { FreeLibrary(image); }
+};
+using ImagePtr = std::unique_ptr<std::remove_pointer_t<HMODULE>, ImageRelease>;
+
+// Maps the module file as resources only, so none of its code runs before the
+// host has read what the module is.
+std::vector<uint8_t> ReadPropertyListResource(const std::string& path) {
+  ImagePtr image(LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+  if (!image) {
+    throw ModuleError("cannot read resources of " + path + ": LoadLibraryEx failed with code " +
+                      std::to_string(GetLastError()));
+  }
+  HRSRC resource =
+      FindResourceExA(image.get(), "PIPL", MAKEINTRESOURCEA(kPropertyListResourceId), kPropertyListLanguage);
+  if (resource == nullptr) resource = FindResourceA(image.get(), MAKEINTRESOURCEA(kPropertyListResourceId), "PIPL");
+  if (resource == nullptr) throw ModuleError("module " + path + " has no PIPL resource 16000");
+  const DWORD size = SizeofResource(image.get(), resource);
+  HGLOBAL loaded = LoadResource(image.get(), resource);
+  const auto* data = static_cast<const uint8_t*>(loaded != nullptr ? LockResource(loaded) : nullptr);
+  if (data == nullptr) throw ModuleError("cannot load the PIPL resource of " + path);
+  return std::vector<uint8_t>(data, data + size);
+}
+#endif
+
+// The property list as the platform's host finds it: the module's PIPL
+// resource on Windows, `<module without extension>.pipl` beside it elsewhere.
+std::vector<uint8_t> ReadModulePropertyList(const std::string& path) {
+#if defined(_WIN32)
+  return ReadPropertyListResource(path);
+#else
+  return ReadFileBytes(std::filesystem::path(path).replace_extension(".pipl").string());
+#endif
+}
+
 } // namespace
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
@@ -52,8 +96,7 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path) {
 std::unique_ptr<Module> Module::Load(const std::string& path) {
   std::unique_ptr<Module> module(new Module());
   module->path_ = path;
-  const std::string pipl_path = std::filesystem::path(path).replace_extension(".pipl").string();
-  module->list_ = ParsePropertyList(ReadFileBytes(pipl_path));
+  module->list_ = ParsePropertyList(ReadModulePropertyList(path));
   std::string error;
   module->library_ = OpenLibrary(path, &error);
   if (module->library_ == nullptr) throw ModuleError("cannot load module " + path + ": " + error);

@@ -1,0 +1,29 @@
+# What the Windows test programs need: GoogleTest built for Windows, and, under
+# Wine, a fontconfig configuration the stand-in host's text layout reads.
+
+# GoogleTest and GoogleMock from Debian's googletest sources (the package that
+# the Linux build uses too), built with this toolchain.
+set(RAVELLINE_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources for the cross build")
+if(NOT EXISTS ${RAVELLINE_GOOGLETEST_SOURCE}/CMakeLists.txt)
+  message(FATAL_ERROR "No GoogleTest sources in ${RAVELLINE_GOOGLETEST_SOURCE}: install Debian's googletest package")
+endif()
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+add_subdirectory(${RAVELLINE_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+# Its own sources, its own warnings: ours must not fail its build. (It names
+# its targets GTest::gtest and GTest::gmock as the installed package does.)
+foreach(library gtest gmock)
+  target_compile_options(${library} PRIVATE -Wno-error)
+endforeach()
+
+# fontconfig, linked statically into a Windows program, reads
+# <program directory>/fonts/fonts.conf. The one written here points it at the
+# build machine's fonts and font rules (seen through drive Z:) and keeps its
+# cache in the build tree.
+set(RAVELLINE_FONTS_CONF ${CMAKE_CURRENT_BINARY_DIR}/windows/fonts.conf)
+set(RAVELLINE_FONTCONFIG_CACHE "Z:${CMAKE_BINARY_DIR}/fontconfig-cache")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/fonts.conf.in ${RAVELLINE_FONTS_CONF} @ONLY)
+
+function(ravelline_windows_fonts_conf target)
+  file(GENERATE OUTPUT $<TARGET_FILE_DIR:${target}>/fonts/fonts.conf INPUT ${RAVELLINE_FONTS_CONF})
+endfunction()
