@@ -45,6 +45,16 @@ std::vector<std::string> Accounting::OutstandingReport() const {
   return report;
 }
 
+std::string Accounting::Summary() const {
+  std::string summary;
+  auto add = [&](const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) summary += (summary.empty() ? "" : "; ") + line;
+  };
+  add(OutstandingReport());
+  add(violations());
+  return summary;
+}
+
 std::vector<std::string> Accounting::violations() const {
   std::lock_guard lock(mutex_);
   return violations_;

@@ -23,6 +23,9 @@ class Accounting {
   std::vector<std::string> OutstandingReport() const;
   bool Balanced() const { return OutstandingReport().empty() && violations().empty(); }
   std::vector<std::string> violations() const;
+  // The outstanding kinds, then the violations, joined by "; "; empty when
+  // the host is balanced.
+  std::string Summary() const;
   void Reset();
 
  private:

@@ -39,10 +39,7 @@ class RenderModuleTest : public ::testing::Test {
   }
 
   std::string Outstanding() {
-    std::string report;
-    for (const std::string& line : host.accounting().OutstandingReport()) report += line + "; ";
-    for (const std::string& line : host.accounting().violations()) report += line + "; ";
-    return report;
+    return host.accounting().Summary();
   }
 
   minihost::Host host;

@@ -38,10 +38,7 @@ class UiDetectionTest : public ::testing::Test {
     return host.project().effect.params.at(size_t(Index(identifier)));
   }
   std::string Outstanding() {
-    std::string report;
-    for (const std::string& line : host.accounting().OutstandingReport()) report += line + "; ";
-    for (const std::string& line : host.accounting().violations()) report += line + "; ";
-    return report;
+    return host.accounting().Summary();
   }
 
   minihost::Host host;

@@ -51,4 +51,16 @@ TEST(AccountingTest, ResetForgetsBalancesTotalsAndViolations) {
   EXPECT_TRUE(accounting.violations().empty());
 }
 
+TEST(AccountingTest, SummaryNamesWhatIsOutstandingThenEveryViolation) {
+  Accounting accounting;
+  EXPECT_EQ(accounting.Summary(), "");
+  accounting.Opened("world");
+  accounting.Opened("stream");
+  accounting.Violation("dispose of an unknown world handle");
+  EXPECT_EQ(accounting.Summary(), "stream: 1; world: 1; dispose of an unknown world handle");
+  accounting.Closed("stream");
+  accounting.Closed("world");
+  EXPECT_EQ(accounting.Summary(), "dispose of an unknown world handle");
+}
+
 } // namespace

@@ -40,10 +40,7 @@ class AcquiredSuite {
 };
 
 inline std::string Report(minihost::Host& host) {
-  std::string report;
-  for (const auto& line : host.accounting().OutstandingReport()) report += line + "; ";
-  for (const auto& line : host.accounting().violations()) report += line + "; ";
-  return report;
+  return host.accounting().Summary();
 }
 
 // Handles (not suites) still open, and violations; empty when all is well.

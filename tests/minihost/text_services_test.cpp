@@ -17,10 +17,7 @@ namespace {
 using minihost_test::AcquiredSuite;
 
 std::string Report(Host& host) {
-  std::string report;
-  for (const auto& line : host.accounting().OutstandingReport()) report += line + "; ";
-  for (const auto& line : host.accounting().violations()) report += line + "; ";
-  return report;
+  return host.accounting().Summary();
 }
 
 class TextServicesTest : public ::testing::Test {

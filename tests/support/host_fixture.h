@@ -20,11 +20,7 @@ inline std::unique_ptr<minihost::Module> LinkedModule() {
 }
 
 inline std::string OutstandingReport(const minihost::Host& host) {
-  std::string report;
-  auto& accounting = const_cast<minihost::Host&>(host).accounting();
-  for (const auto& line : accounting.OutstandingReport()) report += line + "; ";
-  for (const auto& line : accounting.violations()) report += line + "; ";
-  return report;
+  return const_cast<minihost::Host&>(host).accounting().Summary();
 }
 
 // Fixture: a host with the linked effect attached, global set-up and parameter

@@ -51,10 +51,7 @@ std::string OwnProgramPath() {
 }
 
 std::string OutstandingReport(minihost::Host& host) {
-  std::string report;
-  for (const auto& line : host.accounting().OutstandingReport()) report += line + "; ";
-  for (const auto& line : host.accounting().violations()) report += line + "; ";
-  return report;
+  return host.accounting().Summary();
 }
 
 // The module loaded as code, as a host does once it has read the resource.

@@ -246,10 +246,7 @@ int PrintDescription(minihost::Host& host, bool json, std::ostream& out, std::os
   try {
     const ModuleDescription description = DescribeModule(host);
     if (!host.accounting().Balanced()) {
-      std::string report;
-      for (const auto& line : host.accounting().OutstandingReport()) report += " " + line + ";";
-      for (const auto& line : host.accounting().violations()) report += " " + line + ";";
-      throw std::runtime_error("the module left the host unbalanced:" + report);
+      throw std::runtime_error("the module left the host unbalanced: " + host.accounting().Summary());
     }
     if (json) {
       out << DescriptionJson(description).dump(2) << "\n";

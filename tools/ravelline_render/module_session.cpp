@@ -40,10 +40,7 @@ void SetUpEffect(minihost::Host& host) {
 void CheckHostBalanced(minihost::Host& host, const std::string& after) {
   const minihost::Accounting& accounting = host.accounting();
   if (accounting.Balanced()) return;
-  std::string report;
-  for (const std::string& line : accounting.OutstandingReport()) report += (report.empty() ? "" : "; ") + line;
-  for (const std::string& line : accounting.violations()) report += (report.empty() ? "" : "; ") + line;
-  throw RenderError("after " + after + " the module left the host unbalanced: " + report);
+  throw RenderError("after " + after + " the module left the host unbalanced: " + accounting.Summary());
 }
 
 } // namespace ravelline_render
