@@ -33,9 +33,7 @@ class EffectHostTest : public ::testing::Test {
     ASSERT_EQ(host.ParamsSetup(), PF_Err_NONE);
     host.PrepareCommandRecords();
   }
-  void TearDown() override {
-    EXPECT_TRUE(host.accounting().Balanced()) << OutstandingReport(host);
-  }
+  void TearDown() override { EXPECT_TRUE(host.accounting().Balanced()) << OutstandingReport(host); }
 
   minihost::Host host;
   minihost::HostScope scope{host}; // direct calls into effect code are served by `host`
