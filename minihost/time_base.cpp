@@ -36,8 +36,6 @@ A_long LayerTimeStep(const Composition& comp, const Layer& layer) {
   return step > 0 ? step : 1;
 }
 
-int FrameCount(const Composition& comp) {
-  return std::max(0, int(std::floor(comp.duration * comp.frame_rate + 1e-9)));
-}
+int FrameCount(const Composition& comp) { return std::max(0, int(std::floor(comp.duration * comp.frame_rate + 1e-9))); }
 
 } // namespace minihost

@@ -11,8 +11,8 @@
 namespace minihost {
 
 struct TimeBase {
-  A_u_long scale = 3000;   // ticks per second
-  A_long frame_ticks = 100;  // composition ticks per frame
+  A_u_long scale = 3000;    // ticks per second
+  A_long frame_ticks = 100; // composition ticks per frame
 };
 
 TimeBase CompTimeBase(const Composition& comp);

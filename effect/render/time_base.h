@@ -10,18 +10,18 @@
 namespace ravelline {
 
 struct RenderTimeBase {
-  A_long frame_ticks = 0;   // composition time units per host time step
-  A_long shutter_span = 0;  // motion-blur shutter length
-  A_long shutter_open = 0;  // motion-blur shutter phase
-  double delay_ticks = 0;   // delay from one unit to the next
-  A_long base = 0;          // B: the time of an undelayed unit
-  A_long reference = 0;     // R: when the text and the reference transform are read
+  A_long frame_ticks = 0;  // composition time units per host time step
+  A_long shutter_span = 0; // motion-blur shutter length
+  A_long shutter_open = 0; // motion-blur shutter phase
+  double delay_ticks = 0;  // delay from one unit to the next
+  A_long base = 0;         // B: the time of an undelayed unit
+  A_long reference = 0;    // R: when the text and the reference transform are read
 };
 
 struct TimeBaseInputs {
-  A_long frame_time = 0;       // F, the composition time of the frame
-  A_long next_frame_time = 0;  // composition time one time step later
-  PF_Fixed shutter_angle = 0;  // in_data fields
+  A_long frame_time = 0;      // F, the composition time of the frame
+  A_long next_frame_time = 0; // composition time one time step later
+  PF_Fixed shutter_angle = 0; // in_data fields
   PF_Fixed shutter_phase = 0;
   A_long local_time_step = 0;
   A_long time_step = 0;

@@ -41,8 +41,8 @@ PF_FloatMatrix Multiply(const PF_FloatMatrix& a, const PF_FloatMatrix& b) {
   return out;
 }
 
-UnitMatrices BuildUnitMatrices(const Bounds& bounds, int margin, const UnitRenderState& a,
-                               const UnitRenderState& b, double reference_scale_x) {
+UnitMatrices BuildUnitMatrices(const Bounds& bounds, int margin, const UnitRenderState& a, const UnitRenderState& b,
+                               double reference_scale_x) {
   PF_FloatMatrix m1 = IdentityMatrix();
   Apply(m1, Translation(bounds.min_x - margin, bounds.min_y - margin));
   Apply(m1, Translation(a.anchor_delta_x, a.anchor_delta_y));

@@ -29,8 +29,8 @@ std::vector<A_long> UnitTimes(const std::vector<A_long>& indices, UnitRange rang
   return times;
 }
 
-std::vector<A_long> UnitCloseTimes(const std::vector<A_long>& indices, UnitRange range, A_long base,
-                                   double delay_ticks, A_long shutter_span) {
+std::vector<A_long> UnitCloseTimes(const std::vector<A_long>& indices, UnitRange range, A_long base, double delay_ticks,
+                                   A_long shutter_span) {
   std::vector<A_long> times(indices.size());
   for (size_t p = 0; p < indices.size(); ++p) {
     times[p] = (p == 0 || TakesBase(indices, range, p)) ? TruncateTime(double(base) + double(shutter_span))

@@ -24,7 +24,7 @@ std::vector<A_long> UnitTimes(const std::vector<A_long>& indices, UnitRange rang
 
 // The shutter-close time of every unit: `shutter_span` after the unit's time
 // for units that show `base`, else the previous close time less `delay_ticks`.
-std::vector<A_long> UnitCloseTimes(const std::vector<A_long>& indices, UnitRange range, A_long base,
-                                   double delay_ticks, A_long shutter_span);
+std::vector<A_long> UnitCloseTimes(const std::vector<A_long>& indices, UnitRange range, A_long base, double delay_ticks,
+                                   A_long shutter_span);
 
 } // namespace ravelline

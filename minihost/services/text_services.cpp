@@ -15,9 +15,9 @@
 
 #include "minihost/handles.h"
 #include "minihost/host.h"
+#include "minihost/render/layer_frame.h"
 #include "minihost/services/services.h"
 #include "minihost/text/layer_handles.h"
-#include "minihost/render/layer_frame.h"
 #include "minihost/text/text_cache.h"
 #include "minihost/time_base.h"
 

@@ -38,9 +38,7 @@ class RenderModuleTest : public ::testing::Test {
     return result;
   }
 
-  std::string Outstanding() {
-    return host.accounting().Summary();
-  }
+  std::string Outstanding() { return host.accounting().Summary(); }
 
   minihost::Host host;
 };

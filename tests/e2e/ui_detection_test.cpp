@@ -37,9 +37,7 @@ class UiDetectionTest : public ::testing::Test {
   minihost::EffectParam& Param(const char* identifier) {
     return host.project().effect.params.at(size_t(Index(identifier)));
   }
-  std::string Outstanding() {
-    return host.accounting().Summary();
-  }
+  std::string Outstanding() { return host.accounting().Summary(); }
 
   minihost::Host host;
 };

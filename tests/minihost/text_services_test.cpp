@@ -16,9 +16,7 @@ namespace {
 
 using minihost_test::AcquiredSuite;
 
-std::string Report(Host& host) {
-  return host.accounting().Summary();
-}
+std::string Report(Host& host) { return host.accounting().Summary(); }
 
 class TextServicesTest : public ::testing::Test {
  protected:

@@ -50,9 +50,7 @@ std::string OwnProgramPath() {
   return path;
 }
 
-std::string OutstandingReport(minihost::Host& host) {
-  return host.accounting().Summary();
-}
+std::string OutstandingReport(minihost::Host& host) { return host.accounting().Summary(); }
 
 // The module loaded as code, as a host does once it has read the resource.
 class ModuleLibraryTest : public ::testing::Test {

@@ -21,7 +21,7 @@ TEST(UnitRangeTest, SelectsByPercentOfTheUnitCount) {
     A_long first, last;
   };
   const Case cases[] = {
-      {0, 100, 10, 0, 10}, {25, 75, 10, 2, 7}, {80, 20, 10, 2, 2}, // start beyond end: empty
+      {0, 100, 10, 0, 10}, {25, 75, 10, 2, 7},    {80, 20, 10, 2, 2}, // start beyond end: empty
       {0, 100, 0, 0, 0},   {33.3, 66.6, 7, 2, 4}, {0, 0, 5, 0, 0},
   };
   for (const Case& c : cases) {
