@@ -6,15 +6,13 @@
 //
 // Checks, besides the sanitizers: the host records no violation (nothing
 // handed back that it did not hand out), every suite is released, and every
-// handle is back, failed releases included, unless the plan took the world
-// suite from the stroke's temporary world as it was given back.
+// handle is back, failed releases included.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -92,13 +90,7 @@ constexpr const char* kSuites[][2] = {
 
 constexpr A_Err kCodes[] = {1, 2, 3, 4, 7, 13, 512, 516, -1};
 
-// What the plan allows to stay with the host after the render.
-struct FaultPlanSummary {
-  std::set<std::string> may_keep;
-};
-
-FaultPlanSummary PlanFaults(FuzzedDataProvider& in, minihost::Host& host) {
-  FaultPlanSummary summary;
+void PlanFaults(FuzzedDataProvider& in, minihost::Host& host) {
   const int faults = in.ConsumeIntegralInRange<int>(0, 3);
   for (int f = 0; f < faults; ++f) {
     const int what = in.ConsumeIntegralInRange<int>(0, 2);
@@ -114,11 +106,7 @@ FaultPlanSummary PlanFaults(FuzzedDataProvider& in, minihost::Host& host) {
     } else {
       host.faults().NullHandle(call, nth);
     }
-    // The world suite withheld from the stroke's world as it is given back:
-    // the world stays with the host.
-    if (call == "AcquireSuite") summary.may_keep.insert("pf_world");
   }
-  return summary;
 }
 
 template <typename Value>
@@ -277,7 +265,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   FuzzLayer(in, host.project());
   FuzzEffectValues(in, host);
-  const FaultPlanSummary plan = PlanFaults(in, host);
+  PlanFaults(in, host);
   minihost::FrameOptions options;
   options.downsample_x = {1, in.ConsumeIntegralInRange<A_u_long>(1, 4)};
   options.downsample_y = {1, in.ConsumeIntegralInRange<A_u_long>(1, 4)};
@@ -293,9 +281,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto violations = host.accounting().violations();
   if (!violations.empty()) Fail("violation: " + violations.front());
   if (host.SuitesOutstanding() != 0) Fail("a suite was not released");
-  for (const std::string& line : host.accounting().OutstandingReport()) {
-    const std::string kind = line.substr(0, line.find(':'));
-    if (plan.may_keep.count(kind) == 0) Fail("left with the host: " + line);
-  }
+  const std::vector<std::string> outstanding = host.accounting().OutstandingReport();
+  if (!outstanding.empty()) Fail("left with the host: " + outstanding.front());
   return 0;
 }
