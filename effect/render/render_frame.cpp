@@ -1,5 +1,7 @@
 #include "render/render_frame.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -24,9 +26,9 @@ namespace {
 
 using StreamDispose = std::function<A_Err(AEGP_StreamRefH)>;
 
-// The layer's position and scale from its decomposed layer-to-world matrix,
-// and its anchor point, at composition time `time`.
-PF_Err SampleLayer(HostSuiteCache& suites, AEGP_LayerH layer, A_Time time, LayerSample& out) {
+// The layer's position and scale from its decomposed layer-to-world matrix at
+// composition time `time`.
+PF_Err SampleTransform(HostSuiteCache& suites, AEGP_LayerH layer, A_Time time, LayerSample& out) {
   A_Matrix4 matrix{};
   PF_Err err = suites.LayerSuite13()->AEGP_GetLayerToWorldXform(layer, &time, &matrix);
   if (err == PF_Err_NONE) {
@@ -34,22 +36,49 @@ PF_Err SampleLayer(HostSuiteCache& suites, AEGP_LayerH layer, A_Time time, Layer
     A_FloatPoint3 rotation{};
     err = suites.MathSuite1()->AEGP_MatrixDecompose4(&matrix, &out.position, &out.scale, &shear, &rotation);
   }
-  if (err == PF_Err_NONE) {
-    AEGP_StreamVal2 anchor{};
-    err = suites.StreamSuite9()->AEGP_GetLayerStreamValue(layer, AEGP_LayerStream_ANCHORPOINT, AEGP_LTimeMode_CompTime,
-                                                          &time, false, &anchor, nullptr);
-    out.anchor = anchor.three_d;
-  }
   return err;
 }
 
-// One value of an effect stream at composition time `time`.
-PF_Err SampleStream(HostSuiteCache& suites, AEGP_StreamRefH stream, A_Time time, double& value) {
-  AEGP_StreamValue2 record{};
-  PF_Err err = suites.StreamSuite8()->AEGP_GetNewStreamValue(0, stream, AEGP_LTimeMode_CompTime, &time, false, &record);
-  if (err == PF_Err_NONE) value = record.val.one_d;
-  if (err == PF_Err_NONE || record.streamH != nullptr) {
-    KeepFirstError(err, suites.StreamSuite9()->AEGP_DisposeStreamValue(&record));
+// The layer's anchor point at composition time `time`.
+PF_Err SampleAnchor(HostSuiteCache& suites, AEGP_LayerH layer, A_Time time, LayerSample& out) {
+  AEGP_StreamVal2 anchor{};
+  const PF_Err err = suites.StreamSuite9()->AEGP_GetLayerStreamValue(
+      layer, AEGP_LayerStream_ANCHORPOINT, AEGP_LTimeMode_CompTime, &time, false, &anchor, nullptr);
+  out.anchor = anchor.three_d;
+  return err;
+}
+
+// The transform, then the anchor point, at `time`: how the reference and the
+// unit times are sampled.
+PF_Err SampleLayer(HostSuiteCache& suites, AEGP_LayerH layer, A_Time time, LayerSample& out) {
+  PF_Err err = SampleTransform(suites, layer, time, out);
+  if (err == PF_Err_NONE) err = SampleAnchor(suites, layer, time, out);
+  return err;
+}
+
+// The anchor point, then the transform, at `time`: how the motion-blur walk
+// samples the shutter-close and the unit times.
+PF_Err SampleLayerAnchorFirst(HostSuiteCache& suites, AEGP_LayerH layer, A_Time time, LayerSample& out) {
+  PF_Err err = SampleAnchor(suites, layer, time, out);
+  if (err == PF_Err_NONE) err = SampleTransform(suites, layer, time, out);
+  return err;
+}
+
+// The values of OPACITY, BLUR and HUE_SHIFT at composition time `time`, asked
+// for in that order; then every value record obtained is disposed.
+PF_Err SampleStreams(HostSuiteCache& suites, const std::array<AEGP_StreamRefH, 3>& streams, A_Time time,
+                     std::array<double, 3>& values) {
+  std::array<AEGP_StreamValue2, 3> records{};
+  std::array<bool, 3> obtained{};
+  PF_Err err = PF_Err_NONE;
+  for (size_t k = 0; k < streams.size() && err == PF_Err_NONE; ++k) {
+    err = suites.StreamSuite8()->AEGP_GetNewStreamValue(0, streams[k], AEGP_LTimeMode_CompTime, &time, false,
+                                                        &records[k]);
+    obtained[k] = err == PF_Err_NONE || records[k].streamH != nullptr;
+    if (err == PF_Err_NONE) values[k] = records[k].val.one_d;
+  }
+  for (size_t k = 0; k < records.size(); ++k) {
+    if (obtained[k]) KeepFirstError(err, suites.StreamSuite9()->AEGP_DisposeStreamValue(&records[k]));
   }
   return err;
 }
@@ -106,18 +135,20 @@ PF_Err RenderFrame(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params
   if (err == PF_Err_NONE) err = IsMotionBlurActive(in_data, motion_blur);
 
   // Time base: the frame's composition time and the composition units of one step.
-  const auto* layer_suite = suites.LayerSuite14();
   const A_Time layer_time{in_data->current_time, in_data->time_scale};
-  const A_Time next_layer_time{in_data->current_time + in_data->time_step, in_data->time_scale};
+  const A_Time next_layer_time{A_long(int64_t(in_data->current_time) + in_data->time_step), in_data->time_scale};
   A_Time frame_time{};
   A_Time next_time{};
   A_Time step_start{};
-  if (err == PF_Err_NONE) err = layer_suite->AEGP_ConvertLayerToCompTime(layer, &layer_time, &frame_time);
-  if (err == PF_Err_NONE) err = layer_suite->AEGP_ConvertLayerToCompTime(layer, &next_layer_time, &next_time);
-  if (err == PF_Err_NONE) err = layer_suite->AEGP_ConvertLayerToCompTime(layer, &layer_time, &step_start);
+  if (err == PF_Err_NONE) {
+    const auto* layer_suite = suites.LayerSuite14();
+    err = layer_suite->AEGP_ConvertLayerToCompTime(layer, &layer_time, &frame_time);
+    if (err == PF_Err_NONE) err = layer_suite->AEGP_ConvertLayerToCompTime(layer, &next_layer_time, &next_time);
+    if (err == PF_Err_NONE) err = layer_suite->AEGP_ConvertLayerToCompTime(layer, &layer_time, &step_start);
+  }
   TimeBaseInputs time_inputs;
   time_inputs.frame_time = frame_time.value;
-  time_inputs.next_frame_time = frame_time.value + (next_time.value - step_start.value);
+  time_inputs.next_frame_time = int64_t(frame_time.value) + (int64_t(next_time.value) - int64_t(step_start.value));
   time_inputs.shutter_angle = in_data->shutter_angle;
   time_inputs.shutter_phase = in_data->shutter_phase;
   time_inputs.local_time_step = in_data->local_time_step;
@@ -171,21 +202,24 @@ PF_Err RenderFrame(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params
   const std::vector<A_long> unit_times = UnitTimes(indices, range, times.base, times.delay_ticks);
   const bool guide = GuideShown(settings);
   for (int p = 0; p < n && err == PF_Err_NONE && streams_ready; ++p) {
+    if (UnitTakesBase(indices, range, size_t(p))) {
+      // A unit that shows the base time has the frame's composition time
+      // converted afresh; within one render the host answers as it did above,
+      // so the unit times computed from the first conversion stand.
+      A_Time converted{};
+      err = suites.LayerSuite14()->AEGP_ConvertLayerToCompTime(layer, &layer_time, &converted);
+    }
     const A_Time time{unit_times[size_t(p)], scale};
     LayerSample sample;
-    err = SampleLayer(suites, layer, time, sample);
-    double opacity_value = 0;
-    double blur_value = 0;
-    double hue_value = 0;
-    if (err == PF_Err_NONE) err = SampleStream(suites, opacity.get(), time, opacity_value);
-    if (err == PF_Err_NONE) err = SampleStream(suites, blur.get(), time, blur_value);
-    if (err == PF_Err_NONE) err = SampleStream(suites, hue.get(), time, hue_value);
+    if (err == PF_Err_NONE) err = SampleLayer(suites, layer, time, sample);
+    std::array<double, 3> values{}; // OPACITY, BLUR, HUE_SHIFT
+    if (err == PF_Err_NONE) err = SampleStreams(suites, {opacity.get(), blur.get(), hue.get()}, time, values);
     if (err != PF_Err_NONE) break;
     UnitRenderState& state = units.at(size_t(p)).state;
     FillTransformState(reference, sample, dsx, dsy, state);
-    state.opacity = guide ? 255.0 : OpacityFromPercent(opacity_value);
-    state.blur = guide ? 0.0 : blur_value * dsx;
-    state.hue_shift = guide ? 0.0 : hue_value;
+    state.opacity = guide ? 255.0 : OpacityFromPercent(values[0]);
+    state.blur = guide ? 0.0 : values[1] * dsx;
+    state.hue_shift = guide ? 0.0 : values[2];
   }
   KeepFirstError(err, effect.Release());
   KeepFirstError(err, opacity.Release());
@@ -200,8 +234,10 @@ PF_Err RenderFrame(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params
     for (int p = 0; p < n && err == PF_Err_NONE; ++p) {
       LayerSample at_close;
       LayerSample at_open;
-      err = SampleLayer(suites, layer, A_Time{close_times[size_t(p)], scale}, at_close);
-      if (err == PF_Err_NONE) err = SampleLayer(suites, layer, A_Time{unit_times[size_t(p)], scale}, at_open);
+      err = SampleLayerAnchorFirst(suites, layer, A_Time{close_times[size_t(p)], scale}, at_close);
+      if (err == PF_Err_NONE) {
+        err = SampleLayerAnchorFirst(suites, layer, A_Time{unit_times[size_t(p)], scale}, at_open);
+      }
       if (err == PF_Err_NONE) FillTransformState(at_close, at_open, dsx, dsy, units.at(size_t(p)).motion_state);
     }
     if (err != PF_Err_NONE) return err;

@@ -19,9 +19,9 @@ struct RenderTimeBase {
 };
 
 struct TimeBaseInputs {
-  A_long frame_time = 0;      // F, the composition time of the frame
-  A_long next_frame_time = 0; // composition time one time step later
-  PF_Fixed shutter_angle = 0; // in_data fields
+  A_long frame_time = 0;       // F, the composition time of the frame
+  int64_t next_frame_time = 0; // composition time one time step later (may pass the 32-bit range)
+  PF_Fixed shutter_angle = 0;  // in_data fields
   PF_Fixed shutter_phase = 0;
   A_long local_time_step = 0;
   A_long time_step = 0;

@@ -5,15 +5,6 @@
 #include "render/time_base.h"
 
 namespace ravelline {
-namespace {
-
-bool TakesBase(const std::vector<A_long>& indices, UnitRange range, size_t p) {
-  const A_long index = indices[p];
-  return A_long(p) == range.first || index < range.first || index >= range.last;
-}
-
-} // namespace
-
 UnitRange SelectUnitRange(double range_start, double range_end, int unit_count) {
   UnitRange range;
   range.first = TruncateTime(std::min(range_start, range_end) * 0.01 * double(unit_count));
@@ -21,10 +12,15 @@ UnitRange SelectUnitRange(double range_start, double range_end, int unit_count) 
   return range;
 }
 
+bool UnitTakesBase(const std::vector<A_long>& indices, UnitRange range, size_t p) {
+  const A_long index = indices.at(p);
+  return p == 0 || A_long(p) == range.first || index < range.first || index >= range.last;
+}
+
 std::vector<A_long> UnitTimes(const std::vector<A_long>& indices, UnitRange range, A_long base, double delay_ticks) {
   std::vector<A_long> times(indices.size());
   for (size_t p = 0; p < indices.size(); ++p) {
-    times[p] = (p == 0 || TakesBase(indices, range, p)) ? base : TruncateTime(double(times[p - 1]) - delay_ticks);
+    times[p] = UnitTakesBase(indices, range, p) ? base : TruncateTime(double(times[p - 1]) - delay_ticks);
   }
   return times;
 }
@@ -33,8 +29,8 @@ std::vector<A_long> UnitCloseTimes(const std::vector<A_long>& indices, UnitRange
                                    A_long shutter_span) {
   std::vector<A_long> times(indices.size());
   for (size_t p = 0; p < indices.size(); ++p) {
-    times[p] = (p == 0 || TakesBase(indices, range, p)) ? TruncateTime(double(base) + double(shutter_span))
-                                                        : TruncateTime(double(times[p - 1]) - delay_ticks);
+    times[p] = UnitTakesBase(indices, range, p) ? TruncateTime(double(base) + double(shutter_span))
+                                                : TruncateTime(double(times[p - 1]) - delay_ticks);
   }
   return times;
 }

@@ -1,6 +1,7 @@
 // Which units the range selector picks, and the time every unit shows.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "pf_basic.h"
@@ -15,6 +16,10 @@ struct UnitRange {
 // range_start and range_end in percent of `unit_count`; the end of the range
 // is range_end itself, so a start beyond the end selects nothing.
 UnitRange SelectUnitRange(double range_start, double range_end, int unit_count);
+
+// Whether the unit at position p shows the base time: the first position, the
+// first unit of the range, and every unit whose index lies outside the range.
+bool UnitTakesBase(const std::vector<A_long>& indices, UnitRange range, std::size_t p);
 
 // The time of every unit, walked in sequence order: the first unit of the range
 // and every unit outside it show `base`; inside the range each unit lies

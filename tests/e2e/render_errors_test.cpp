@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -88,6 +89,8 @@ struct RenderSetup {
   bool motion_blur = false;
   std::vector<std::string> reached = {}; // calls only this setup makes
 };
+
+void PrintTo(const RenderSetup& setup, std::ostream* os) { *os << setup.name; }
 
 class RenderErrorsTest : public RenderModuleTest, public ::testing::WithParamInterface<RenderSetup> {
  protected:

@@ -64,6 +64,17 @@ TEST(TimeBaseTest, DelayPassesFrameTicksThroughSinglePrecision) {
   EXPECT_EQ(ComputeTimeBase(in).delay_ticks, 16777216.0);
 }
 
+TEST(TimeBaseTest, FrameTicksAreTheExactDifferenceNearTheEndOfTheTimeRange) {
+  TimeBaseInputs in;
+  in.frame_time = 2'000'000'000;
+  in.next_frame_time = int64_t(2'000'000'000) + 200'000'000; // past the 32-bit range
+  in.time_step = 1;
+  in.local_time_step = 1;
+  const RenderTimeBase t = ComputeTimeBase(in);
+  EXPECT_EQ(t.frame_ticks, 200'000'000);
+  EXPECT_EQ(t.base, 2'000'000'000);
+}
+
 TEST(TimeBaseTest, ZeroTimeStepLeavesTheShutterClosed) {
   TimeBaseInputs in;
   in.frame_time = 5;
