@@ -156,9 +156,10 @@ bool Compare(const ParityFrame& expected, const ParityFrame& got) {
   bool same_order = expected.counts == got.counts && expected.matrices.size() == got.matrices.size();
   double worst_matrix = 0;
   for (size_t i = 0; same_order && i < expected.matrices.size(); ++i) {
-    worst_matrix = std::max(worst_matrix, std::abs(expected.matrices[i] - got.matrices[i]));
+    const double d = std::abs(expected.matrices[i] - got.matrices[i]);
+    if (!(d <= kMatrixTolerance)) same_order = false; // a value that is not a number never matches
+    if (d > worst_matrix || std::isnan(d)) worst_matrix = d;
   }
-  same_order = same_order && worst_matrix <= kMatrixTolerance;
   std::cout << "units composited: " << got.counts.size() << " (expected " << expected.counts.size()
             << "), largest matrix difference " << worst_matrix << "\n";
   if (beyond != 0) std::cout << beyond << " channel values differ by more than " << kLevelTolerance << "\n";

@@ -42,6 +42,17 @@ list(SORT exports)
 if(NOT exports STREQUAL "EffectMain;PluginDataEntryFunction")
   list(APPEND failures "exports are [${exports}], expected [EffectMain;PluginDataEntryFunction]")
 endif()
+# The address table counts every export, those by ordinal alone too: its
+# first line in the dump gives the number of entries.
+set(address_entries "")
+foreach(line IN LISTS lines)
+  if(address_entries STREQUAL "" AND line MATCHES "^[ \t]*Export Address Table[ \t]+([0-9a-fA-F]+)$")
+    set(address_entries "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+if(NOT address_entries MATCHES "^0*2$")
+  list(APPEND failures "the export address table holds [${address_entries}] entries, expected 2")
+endif()
 
 # Imports: every DLL must be one that Windows itself provides.
 set(system_dlls kernel32.dll user32.dll gdi32.dll msimg32.dll advapi32.dll msvcrt.dll ucrtbase.dll)
