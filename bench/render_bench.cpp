@@ -66,6 +66,18 @@ std::string Paragraph(int glyphs) {
   return text;
 }
 
+// The case a benchmark runs: its arguments (glyphs, width, height, style).
+struct BenchCase {
+  int glyphs;
+  int width;
+  int height;
+  Style style;
+};
+
+BenchCase CaseOf(const benchmark::State& state) {
+  return BenchCase{int(state.range(0)), int(state.range(1)), int(state.range(2)), Style(state.range(3))};
+}
+
 // A host with the module loaded and the text layer set up on a composition
 // of the given size.
 std::unique_ptr<minihost::Host> MakeHost(int glyphs, int width, int height, Style style) {
@@ -100,10 +112,7 @@ void SetLabels(benchmark::State& state, int glyphs, int width, int height, Style
 // The module's render command for frame kFrame, sent as the host's frame
 // pipeline sends it; the input image and the output world are made once.
 void BM_Render(benchmark::State& state) {
-  const int glyphs = int(state.range(0));
-  const int width = int(state.range(1));
-  const int height = int(state.range(2));
-  const Style style = Style(state.range(3));
+  const auto [glyphs, width, height, style] = CaseOf(state);
   auto host = MakeHost(glyphs, width, height, style);
   if (!host) return state.SkipWithError("the module's set-up failed");
 
@@ -136,10 +145,7 @@ void BM_Render(benchmark::State& state) {
 
 // The host's whole frame: input image, render command, composite.
 void BM_Pipeline(benchmark::State& state) {
-  const int glyphs = int(state.range(0));
-  const int width = int(state.range(1));
-  const int height = int(state.range(2));
-  const Style style = Style(state.range(3));
+  const auto [glyphs, width, height, style] = CaseOf(state);
   auto host = MakeHost(glyphs, width, height, style);
   if (!host) return state.SkipWithError("the module's set-up failed");
   for (auto _ : state) {
@@ -171,9 +177,7 @@ void BM_Clear(benchmark::State& state) {
 // One cairo fill of the layer's glyph outlines into a cleared full-frame
 // surface, where the layer's image lies in the frame.
 void BM_Floor(benchmark::State& state) {
-  const int glyphs = int(state.range(0));
-  const int width = int(state.range(1));
-  const int height = int(state.range(2));
+  const auto [glyphs, width, height, style] = CaseOf(state);
   auto host = MakeHost(glyphs, width, height, kPlain);
   if (!host) return state.SkipWithError("the module's set-up failed");
   minihost::TextCache cache;
