@@ -128,17 +128,25 @@ PF_Err Host::GlobalSetup() {
   return SendCommand(PF_Cmd_GLOBAL_SETUP);
 }
 
-PF_Err Host::ParamsSetup() {
+PF_Err Host::DeclareParams() {
   auto& params = project_.effect.params;
-  params.clear();
-  EffectParam input;
-  input.def.param_type = PF_Param_LAYER;
-  params.push_back(input);
+  params.assign(1, EffectParam{});
+  params[0].def.param_type = PF_Param_LAYER;
   PrepareCommandRecords();
-  PF_Err err = SendCommand(PF_Cmd_PARAMS_SETUP);
+  const PF_Err err = SendCommand(PF_Cmd_PARAMS_SETUP);
   if (err != PF_Err_NONE) return err;
   for (EffectParam& param : params) param.ui_flags = param.def.ui_flags; // the declared state is the first
+  return PF_Err_NONE;
+}
+
+PF_Err Host::ParamsSetup() {
+  const PF_Err err = DeclareParams();
+  if (err != PF_Err_NONE) return err;
   return UpdateParamsUI();
+}
+
+std::string Host::ReturnMessage() const {
+  return std::string(out_data_.return_msg, strnlen(out_data_.return_msg, sizeof(out_data_.return_msg)));
 }
 
 PF_Err Host::UpdateParamsUI() { return SendUpdateParamsUI(*this); }
@@ -152,7 +160,7 @@ PF_Err Host::SetParam(PF_ParamIndex index, std::vector<double> value) {
 PF_Err Host::About(std::string* text) {
   PrepareCommandRecords();
   const PF_Err err = SendCommand(PF_Cmd_ABOUT);
-  if (text != nullptr) text->assign(out_data_.return_msg, strnlen(out_data_.return_msg, sizeof(out_data_.return_msg)));
+  if (text != nullptr) *text = ReturnMessage();
   return err;
 }
 

@@ -40,8 +40,12 @@ class Host {
   // the current one on the calling thread, and sends the command.
   PF_Err SendCommand(PF_Cmd cmd, PF_ParamDef* params[] = nullptr, PF_LayerDef* output = nullptr, void* extra = nullptr);
   PF_Err GlobalSetup();
-  // Collects the parameter definitions into the project's effect instance.
+  // Collects the parameter definitions into the project's effect instance
+  // (DeclareParams), then sends the first UI update.
   PF_Err ParamsSetup();
+  // The parameter set-up command alone, into a list that holds only the host's
+  // input layer; on success every parameter takes its declared UI flags.
+  PF_Err DeclareParams();
   PF_Err About(std::string* text);
   // The user's work with the controls (minihost/render/ui_commands.h): a UI
   // update at the host's frame, a button press (PF_Cmd_USER_CHANGED_PARAM), and
@@ -54,6 +58,8 @@ class Host {
   // The records of the latest (or the next, for direct calls) command.
   PF_InData& in_data() { return in_data_; }
   PF_OutData& out_data() { return out_data_; }
+  // out_data's return_msg as a string (the latest command's message).
+  std::string ReturnMessage() const;
   // Resets in_data/out_data to what a command at the current time receives.
   // Services that add time or frame fields hook in through in_data_preparers.
   void PrepareCommandRecords();

@@ -1,7 +1,6 @@
 #include "minihost/render/frame_pipeline.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "minihost/host.h"
 #include "minihost/render/host_frame.h"
@@ -52,9 +51,8 @@ FrameResult RenderFrameAt(Host& host, int frame, const FrameOptions& options) {
     ParamArray params(host.project().effect, seconds, &input_world);
     result.err = host.SendCommand(PF_Cmd_RENDER, params.data(), &output_world);
   }
-  const PF_OutData& out = host.out_data();
-  result.return_msg.assign(out.return_msg, strnlen(out.return_msg, sizeof(out.return_msg)));
-  result.out_flags = out.out_flags;
+  result.return_msg = host.ReturnMessage();
+  result.out_flags = host.out_data().out_flags;
 
   const PF_FloatMatrix placement =
       WorldToCompMatrix(input.geometry, LayerToWorldMatrixAt(host.project().layer, seconds));

@@ -3,19 +3,16 @@
 #include <cstdio>
 #include <ostream>
 #include <sstream>
-#include <stdexcept>
 
 #include "tools/ravelline_render/gbk.h"
+#include "tools/ravelline_render/module_session.h"
 #include "tools/ravelline_render/param_names.h"
+#include "tools/ravelline_render/tool_errors.h"
 
 namespace ravelline_render {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-void Check(PF_Err err, const char* command) {
-  if (err != PF_Err_NONE) throw std::runtime_error(std::string(command) + " failed with error " + std::to_string(err));
-}
 
 std::vector<std::string> SplitChoices(const std::string& choices) {
   std::vector<std::string> out;
@@ -26,16 +23,6 @@ std::vector<std::string> SplitChoices(const std::string& choices) {
     if (bar == std::string::npos) return out;
     start = bar + 1;
   }
-}
-
-// The parameter set-up command alone, into a list that holds only the host's
-// input layer: a description needs no UI update after it.
-PF_Err DeclareParams(minihost::Host& host) {
-  auto& params = host.project().effect.params;
-  params.assign(1, minihost::EffectParam{});
-  params[0].def.param_type = PF_Param_LAYER;
-  host.PrepareCommandRecords();
-  return host.SendCommand(PF_Cmd_PARAMS_SETUP);
 }
 
 ParamDescription DescribeParam(int index, const minihost::EffectParam& param) {
@@ -187,16 +174,18 @@ ModuleDescription DescribeModule(minihost::Host& host) {
   ModuleDescription description;
   description.list = host.module()->property_list();
 
-  Check(host.GlobalSetup(), "global set-up");
+  // The global flags are read before the parameter set-up, which starts from
+  // fresh command records.
+  CheckCommand("global set-up", host.GlobalSetup(), host.ReturnMessage());
   description.out_flags = host.out_data().out_flags;
   description.out_flags2 = host.out_data().out_flags2;
 
-  Check(DeclareParams(host), "parameter set-up");
+  CheckCommand("parameter set-up", host.DeclareParams(), host.ReturnMessage());
   description.num_params = host.out_data().num_params;
   const auto& params = host.project().effect.params;
   for (size_t i = 1; i < params.size(); ++i) description.params.push_back(DescribeParam(int(i), params[i]));
 
-  Check(host.About(&description.about), "about");
+  CheckCommand("about", host.About(&description.about), "");
   return description;
 }
 
@@ -245,9 +234,7 @@ nlohmann::ordered_json DescriptionJson(const ModuleDescription& d) {
 int PrintDescription(minihost::Host& host, bool json, std::ostream& out, std::ostream& err) {
   try {
     const ModuleDescription description = DescribeModule(host);
-    if (!host.accounting().Balanced()) {
-      throw std::runtime_error("the module left the host unbalanced: " + host.accounting().Summary());
-    }
+    CheckHostBalanced(host, "the description");
     if (json) {
       out << DescriptionJson(description).dump(2) << "\n";
     } else {

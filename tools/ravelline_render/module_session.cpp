@@ -1,6 +1,5 @@
 #include "tools/ravelline_render/module_session.h"
 
-#include <cstring>
 #include <filesystem>
 
 #include "tools/ravelline_render/tool_errors.h"
@@ -22,19 +21,9 @@ void LoadEffectModule(minihost::Host& host, const std::string& path) {
   }
 }
 
-std::string ReturnMessage(minihost::Host& host) {
-  const PF_OutData& out = host.out_data();
-  return std::string(out.return_msg, strnlen(out.return_msg, sizeof(out.return_msg)));
-}
-
 void SetUpEffect(minihost::Host& host) {
-  CheckCommand("global set-up", host.GlobalSetup(), ReturnMessage(host));
-  auto& params = host.project().effect.params;
-  params.assign(1, minihost::EffectParam{});
-  params[0].def.param_type = PF_Param_LAYER;
-  host.PrepareCommandRecords();
-  CheckCommand("parameter set-up", host.SendCommand(PF_Cmd_PARAMS_SETUP), ReturnMessage(host));
-  for (minihost::EffectParam& param : params) param.ui_flags = param.def.ui_flags;
+  CheckCommand("global set-up", host.GlobalSetup(), host.ReturnMessage());
+  CheckCommand("parameter set-up", host.DeclareParams(), host.ReturnMessage());
 }
 
 void CheckHostBalanced(minihost::Host& host, const std::string& after) {

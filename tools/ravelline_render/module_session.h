@@ -21,9 +21,6 @@ void LoadEffectModule(minihost::Host& host, const std::string& path);
 // a saved project puts them. Throws ModuleCommandError.
 void SetUpEffect(minihost::Host& host);
 
-// out_data.return_msg of the latest command.
-std::string ReturnMessage(minihost::Host& host);
-
 // Throws RenderError when the module left handles or suites with the host,
 // or handed back one it did not hold, naming what and after which command.
 void CheckHostBalanced(minihost::Host& host, const std::string& after);

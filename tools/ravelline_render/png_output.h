@@ -11,9 +11,15 @@
 
 namespace ravelline_render {
 
+// One straight channel premultiplied by its alpha, rounded: also the channel
+// of the pixel over black.
+inline std::uint8_t PremultipliedChannel(std::uint8_t c, std::uint8_t a) {
+  return std::uint8_t((unsigned(c) * a + 127) / 255);
+}
+
 // One straight pixel as a premultiplied ARGB32 word, each channel rounded.
 inline std::uint32_t PremultipliedArgb32(const PF_Pixel8& p) {
-  const auto mul = [a = std::uint32_t(p.alpha)](std::uint8_t c) { return (std::uint32_t(c) * a + 127) / 255; };
+  const auto mul = [a = p.alpha](std::uint8_t c) { return std::uint32_t(PremultipliedChannel(c, a)); };
   return (std::uint32_t(p.alpha) << 24) | (mul(p.red) << 16) | (mul(p.green) << 8) | mul(p.blue);
 }
 

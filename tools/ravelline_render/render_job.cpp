@@ -78,7 +78,7 @@ void PressButton(minihost::Host& host, const std::string& identifier) {
   if (index < 0) throw InputError("--press-button " + identifier + ": the module declares no parameter of that name");
   if (host.project().effect.params[size_t(index)].def.param_type != PF_Param_BUTTON)
     throw InputError("--press-button " + identifier + ": that parameter is not a button");
-  CheckCommand("the press of " + identifier, minihost::SendUserChangedParam(host, index), ReturnMessage(host));
+  CheckCommand("the press of " + identifier, minihost::SendUserChangedParam(host, index), host.ReturnMessage());
   CheckHostBalanced(host, "the press of " + identifier);
 }
 
@@ -137,7 +137,7 @@ void PrepareHost(minihost::Host& host, const RenderRequest& request, const Scene
   WithSceneSource(document, [&] { ApplyEffectValues(document.json, host.project().effect); });
   NoteDetectedFillColor(document, host.project().effect, notes);
   CheckLayerFrameForUiUpdate(host);
-  CheckCommand("the parameter UI update", minihost::SendUpdateParamsUI(host), ReturnMessage(host));
+  CheckCommand("the parameter UI update", minihost::SendUpdateParamsUI(host), host.ReturnMessage());
   CheckHostBalanced(host, "the parameter UI update");
   if (request.press_button) PressButton(host, *request.press_button);
 }
@@ -238,9 +238,6 @@ int RenderCommand(const RenderRequest& request, bool quiet, std::ostream& out, s
   } catch (const SceneValueError& e) {
     err << "ravelline-render: " << e.path() << ": " << e.what() << "\n";
     return kExitBadInput;
-  } catch (const ModuleCommandError& e) {
-    err << "ravelline-render: " << e.what() << "\n";
-    return kExitFailed;
   } catch (const std::bad_alloc&) {
     err << "ravelline-render: out of memory\n";
     return kExitFailed;

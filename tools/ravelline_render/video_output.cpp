@@ -12,20 +12,14 @@
 #include <cstring>
 
 #include "minihost/pixels/world_buffer.h"
+#include "tools/ravelline_render/png_output.h"
+#include "tools/ravelline_render/scene_json.h"
 #include "tools/ravelline_render/tool_errors.h"
 
 extern char** environ;
 
 namespace ravelline_render {
 namespace {
-
-std::string RateText(double frame_rate) {
-  char text[32];
-  std::snprintf(text, sizeof(text), "%.10g", frame_rate);
-  return text;
-}
-
-std::uint8_t OverBlack(std::uint8_t c, std::uint8_t a) { return std::uint8_t((unsigned(c) * a + 127) / 255); }
 
 struct FileActions {
   posix_spawn_file_actions_t actions;
@@ -82,7 +76,7 @@ std::vector<std::string> FfmpegArguments(VideoFormat format, const std::filesyst
                                 "-s",
                                 std::to_string(size.width) + "x" + std::to_string(size.height),
                                 "-framerate",
-                                RateText(frame_rate),
+                                NumberText(frame_rate),
                                 "-i",
                                 "pipe:0",
                                 "-an"};
@@ -106,9 +100,9 @@ void FrameToRgb24(const PF_EffectWorld& world, VideoSize size, std::vector<std::
     const PF_Pixel8* in = minihost::PixelRow8(world, y);
     std::uint8_t* out = rgb.data() + size_t(y) * size_t(size.width) * 3;
     for (int x = 0; x < width; ++x) {
-      out[3 * x + 0] = OverBlack(in[x].red, in[x].alpha);
-      out[3 * x + 1] = OverBlack(in[x].green, in[x].alpha);
-      out[3 * x + 2] = OverBlack(in[x].blue, in[x].alpha);
+      out[3 * x + 0] = PremultipliedChannel(in[x].red, in[x].alpha);
+      out[3 * x + 1] = PremultipliedChannel(in[x].green, in[x].alpha);
+      out[3 * x + 2] = PremultipliedChannel(in[x].blue, in[x].alpha);
     }
   }
 }
