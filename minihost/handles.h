@@ -8,6 +8,7 @@
 #include <string>
 
 #include "minihost/accounting.h"
+#include "minihost/fault_plan.h"
 
 namespace minihost {
 
@@ -31,6 +32,16 @@ class HandleTable {
     std::lock_guard lock(mutex_);
     auto it = objects_.find(reinterpret_cast<T*>(handle));
     return it == objects_.end() ? nullptr : it->second.get();
+  }
+
+  // Find for a handle the module hands back to the host: null for a null
+  // handle, and null with a violation recorded for one that is not open.
+  template <typename Handle>
+  T* Use(Handle handle) const {
+    if (handle == nullptr) return nullptr;
+    T* object = Find(handle);
+    if (object == nullptr) accounting_.Violation("use of an unknown " + kind_ + " handle");
+    return object;
   }
 
   // False, with a violation recorded, for a handle that is not open.
@@ -62,5 +73,14 @@ class HandleTable {
   mutable std::mutex mutex_;
   std::map<T*, std::unique_ptr<T>> objects_;
 };
+
+// A release call's result for `handle` from `table`: a null handle is refused
+// (with `refused`) without a violation, one the table does not hold is refused
+// with one, and either way ReleaseOutcome applies the call's injected fault.
+template <typename T, typename Handle>
+A_Err ReleaseHandle(const CallFault& fault, HandleTable<T>& table, Handle handle, A_Err refused = A_Err_PARAMETER) {
+  if (handle == nullptr) return ReleaseOutcome(fault, refused);
+  return ReleaseOutcome(fault, table.Remove(handle) ? A_Err_NONE : refused);
+}
 
 } // namespace minihost

@@ -72,9 +72,7 @@ PF_Err PF_DisposeWorld(PF_ProgPtr /*effect_ref*/, PF_EffectWorld* world) {
   // A world without a buffer is the null world (what a PF_NewWorld that
   // handed out no world left): refused, as every null handle is. An unknown or
   // already disposed world is recorded as a violation.
-  if (WorldBufferTag(*world) == nullptr) return ReleaseOutcome(fault, PF_Err_BAD_CALLBACK_PARAM);
-  if (!Pixels(host).pf_worlds.Remove(WorldBufferTag(*world))) return ReleaseOutcome(fault, PF_Err_BAD_CALLBACK_PARAM);
-  return ReleaseOutcome(fault, PF_Err_NONE);
+  return ReleaseHandle(fault, Pixels(host).pf_worlds, WorldBufferTag(*world), PF_Err_BAD_CALLBACK_PARAM);
 }
 
 PF_Err PF_GetPixelFormat(const PF_EffectWorld* world, PF_PixelFormat* pixel_format) {

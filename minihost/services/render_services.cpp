@@ -47,20 +47,6 @@ struct RenderServiceState {
 
 RenderServiceState& State(Host& host) { return host.State<RenderServiceState>(); }
 
-RenderOptions* OptionsOf(Host& host, AEGP_LayerRenderOptionsH handle) {
-  if (handle == nullptr) return nullptr;
-  RenderOptions* options = State(host).options.Find(handle);
-  if (options == nullptr) host.accounting().Violation("use of an unknown render_options handle");
-  return options;
-}
-
-FrameReceipt* ReceiptOf(Host& host, AEGP_FrameReceiptH handle) {
-  if (handle == nullptr) return nullptr;
-  FrameReceipt* receipt = State(host).receipts.Find(handle);
-  if (receipt == nullptr) host.accounting().Violation("use of an unknown receipt handle");
-  return receipt;
-}
-
 // ---- AEGP Layer Render Options Suite
 
 A_Err NewFromUpstreamOfEffect(AEGP_PluginID /*plugin_id*/, AEGP_EffectRefH effect_ref,
@@ -70,7 +56,7 @@ A_Err NewFromUpstreamOfEffect(AEGP_PluginID /*plugin_id*/, AEGP_EffectRefH effec
   if (fault.code != A_Err_NONE) return fault.code;
   if (optionsPH == nullptr) return A_Err_PARAMETER;
   *optionsPH = nullptr;
-  if (FindEffectRef(host, effect_ref) == nullptr) return A_Err_PARAMETER;
+  if (HostStreams(host).effects.Use(effect_ref) == nullptr) return A_Err_PARAMETER;
   if (fault.null_handle) return A_Err_NONE;
   auto options = std::make_unique<RenderOptions>();
   options->time = CompTimeOfFrame(host.project().comp, HostFrame(host));
@@ -81,8 +67,7 @@ A_Err NewFromUpstreamOfEffect(AEGP_PluginID /*plugin_id*/, AEGP_EffectRefH effec
 A_Err DisposeOptions(AEGP_LayerRenderOptionsH optionsH) {
   Host& host = CurrentHost();
   const CallFault fault = host.Enter("AEGP_Dispose");
-  if (optionsH == nullptr) return ReleaseOutcome(fault, A_Err_PARAMETER);
-  return ReleaseOutcome(fault, State(host).options.Remove(optionsH) ? A_Err_NONE : A_Err_PARAMETER);
+  return ReleaseHandle(fault, State(host).options, optionsH);
 }
 
 // ---- AEGP Render Suite
@@ -95,7 +80,7 @@ A_Err RenderAndCheckoutLayerFrame(AEGP_LayerRenderOptionsH optionsH, AEGP_Render
   if (fault.code != A_Err_NONE) return fault.code;
   if (receiptPH == nullptr) return A_Err_PARAMETER;
   *receiptPH = nullptr;
-  const RenderOptions* options = OptionsOf(host, optionsH);
+  const RenderOptions* options = State(host).options.Use(optionsH);
   if (options == nullptr || options->world_type != AEGP_WorldType_8) return A_Err_PARAMETER;
   if (fault.null_handle) return A_Err_NONE;
   auto receipt = std::make_unique<FrameReceipt>();
@@ -117,7 +102,7 @@ A_Err GetReceiptWorld(AEGP_FrameReceiptH receiptH, AEGP_WorldH* worldPH) {
   if (fault.code != A_Err_NONE) return fault.code;
   if (worldPH == nullptr) return A_Err_PARAMETER;
   *worldPH = nullptr;
-  const FrameReceipt* receipt = ReceiptOf(host, receiptH);
+  const FrameReceipt* receipt = State(host).receipts.Use(receiptH);
   if (receipt == nullptr) return A_Err_PARAMETER;
   if (!fault.null_handle) *worldPH = receipt->world;
   return A_Err_NONE;
@@ -126,10 +111,9 @@ A_Err GetReceiptWorld(AEGP_FrameReceiptH receiptH, AEGP_WorldH* worldPH) {
 A_Err CheckinFrame(AEGP_FrameReceiptH receiptH) {
   Host& host = CurrentHost();
   const CallFault fault = host.Enter("AEGP_CheckinFrame");
-  if (receiptH == nullptr) return ReleaseOutcome(fault, A_Err_PARAMETER);
   RenderServiceState& state = State(host);
   if (const FrameReceipt* receipt = state.receipts.Find(receiptH)) EndWorldLoan(host, receipt->world);
-  return ReleaseOutcome(fault, state.receipts.Remove(receiptH) ? A_Err_NONE : A_Err_PARAMETER);
+  return ReleaseHandle(fault, state.receipts, receiptH);
 }
 
 template <typename RenderSuite>

@@ -22,12 +22,6 @@
 namespace minihost {
 namespace {
 
-Layer* LayerOf(Host& host, AEGP_LayerH handle) {
-  Layer* layer = FindLayer(host, handle);
-  if (layer == nullptr && handle != nullptr) host.accounting().Violation("use of an unknown layer handle");
-  return layer;
-}
-
 EffectParam* ParamOf(Host& host, const StreamObject& stream) {
   auto& params = host.project().effect.params;
   return stream.index >= 0 && size_t(stream.index) < params.size() ? &params[size_t(stream.index)] : nullptr;
@@ -66,8 +60,7 @@ A_Err GetNewEffectForEffect(AEGP_PluginID /*plugin_id*/, PF_ProgPtr effect_ref, 
 A_Err DisposeEffect(AEGP_EffectRefH effectH) {
   Host& host = CurrentHost();
   const CallFault fault = host.Enter("AEGP_DisposeEffect");
-  if (effectH == nullptr) return ReleaseOutcome(fault, A_Err_PARAMETER);
-  return ReleaseOutcome(fault, HostStreams(host).effects.Remove(effectH) ? A_Err_NONE : A_Err_PARAMETER);
+  return ReleaseHandle(fault, HostStreams(host).effects, effectH);
 }
 
 // ---- AEGP Stream Suite
@@ -79,7 +72,7 @@ A_Err GetNewEffectStreamByIndex(AEGP_PluginID /*plugin_id*/, AEGP_EffectRefH eff
   if (fault.code != A_Err_NONE) return fault.code;
   if (streamPH == nullptr) return A_Err_PARAMETER;
   *streamPH = nullptr;
-  if (FindEffectRef(host, effectH) == nullptr) return A_Err_PARAMETER;
+  if (HostStreams(host).effects.Use(effectH) == nullptr) return A_Err_PARAMETER;
   if (param_index < 0 || size_t(param_index) >= host.project().effect.params.size()) return A_Err_PARAMETER;
   if (fault.null_handle) return A_Err_NONE;
   *streamPH = HostStreams(host).streams.Add<AEGP_StreamRefH>(std::make_unique<StreamObject>(StreamObject{param_index}));
@@ -89,8 +82,7 @@ A_Err GetNewEffectStreamByIndex(AEGP_PluginID /*plugin_id*/, AEGP_EffectRefH eff
 A_Err DisposeStream(AEGP_StreamRefH streamH) {
   Host& host = CurrentHost();
   const CallFault fault = host.Enter("AEGP_DisposeStream");
-  if (streamH == nullptr) return ReleaseOutcome(fault, A_Err_PARAMETER);
-  return ReleaseOutcome(fault, HostStreams(host).streams.Remove(streamH) ? A_Err_NONE : A_Err_PARAMETER);
+  return ReleaseHandle(fault, HostStreams(host).streams, streamH);
 }
 
 A_Err GetNewStreamValue(AEGP_PluginID /*plugin_id*/, AEGP_StreamRefH streamH, AEGP_LTimeMode time_mode,
@@ -98,7 +90,7 @@ A_Err GetNewStreamValue(AEGP_PluginID /*plugin_id*/, AEGP_StreamRefH streamH, AE
   Host& host = CurrentHost();
   if (CallFault fault = host.Enter("AEGP_GetNewStreamValue"); fault.code != A_Err_NONE) return fault.code;
   if (valueP == nullptr) return A_Err_PARAMETER;
-  const StreamObject* stream = FindStream(host, streamH);
+  const StreamObject* stream = HostStreams(host).streams.Use(streamH);
   if (stream == nullptr) return A_Err_PARAMETER;
   const EffectParam* param = ParamOf(host, *stream);
   double seconds = 0.0;
@@ -122,7 +114,7 @@ A_Err SetStreamValue(AEGP_PluginID /*plugin_id*/, AEGP_StreamRefH streamH, AEGP_
   Host& host = CurrentHost();
   if (CallFault fault = host.Enter("AEGP_SetStreamValue"); fault.code != A_Err_NONE) return fault.code;
   if (valueP == nullptr) return A_Err_PARAMETER;
-  const StreamObject* stream = FindStream(host, streamH);
+  const StreamObject* stream = HostStreams(host).streams.Use(streamH);
   if (stream == nullptr) return A_Err_PARAMETER;
   EffectParam* param = ParamOf(host, *stream);
   std::vector<double> value;
@@ -137,7 +129,7 @@ A_Err GetLayerStreamValue(AEGP_LayerH layerH, AEGP_LayerStream which_stream, AEG
   Host& host = CurrentHost();
   if (CallFault fault = host.Enter("AEGP_GetLayerStreamValue"); fault.code != A_Err_NONE) return fault.code;
   if (stream_valP == nullptr) return A_Err_PARAMETER;
-  const Layer* layer = LayerOf(host, layerH);
+  const Layer* layer = FindLayer(host, layerH);
   double seconds = 0.0;
   if (layer == nullptr || !CompSeconds(*layer, time_mode, timePT, &seconds)) return A_Err_PARAMETER;
   const LayerTransform t = LayerTransformAt(*layer, seconds);
@@ -175,7 +167,7 @@ A_Err GetLayerToWorldXform(AEGP_LayerH layerH, const A_Time* comp_timeP, A_Matri
   Host& host = CurrentHost();
   if (CallFault fault = host.Enter("AEGP_GetLayerToWorldXform"); fault.code != A_Err_NONE) return fault.code;
   if (comp_timeP == nullptr || transform == nullptr || comp_timeP->scale == 0) return A_Err_PARAMETER;
-  const Layer* layer = LayerOf(host, layerH);
+  const Layer* layer = FindLayer(host, layerH);
   if (layer == nullptr) return A_Err_PARAMETER;
   *transform = LayerToWorldMatrixAt(*layer, Seconds(*comp_timeP));
   return A_Err_NONE;
@@ -204,7 +196,7 @@ A_Err SetDynamicStreamFlag(AEGP_StreamRefH streamH, AEGP_DynStreamFlags one_flag
                            A_Boolean setB) {
   Host& host = CurrentHost();
   if (CallFault fault = host.Enter("AEGP_SetDynamicStreamFlag"); fault.code != A_Err_NONE) return fault.code;
-  const StreamObject* stream = FindStream(host, streamH);
+  const StreamObject* stream = HostStreams(host).streams.Use(streamH);
   if (stream == nullptr) return A_Err_PARAMETER;
   EffectParam* param = ParamOf(host, *stream);
   if (param == nullptr || one_flag != AEGP_DynStreamFlag_HIDDEN) return A_Err_PARAMETER;

@@ -32,7 +32,6 @@ struct PathEntry {
 
 struct TextOutlines {
   std::shared_ptr<const LayerText> text; // keeps the outlines alive while the handle is open
-  A_Time layer_time{};                   // the time asked for; the text does not animate
   std::vector<PathEntry> paths;
 };
 
@@ -46,26 +45,6 @@ struct TextServiceState {
 TextServiceState& State(Host& host) { return host.State<TextServiceState>(); }
 
 // ---- handle checks
-
-Layer* LayerOf(Host& host, AEGP_LayerH handle) {
-  Layer* layer = FindLayer(host, handle);
-  if (layer == nullptr && handle != nullptr) host.accounting().Violation("use of an unknown layer handle");
-  return layer;
-}
-
-Composition* CompOf(Host& host, AEGP_CompH handle) {
-  Composition* comp = FindComp(host, handle);
-  if (comp == nullptr && handle != nullptr) host.accounting().Violation("use of an unknown comp handle");
-  return comp;
-}
-
-// Call with the state's mutex held.
-TextOutlines* OutlinesOf(Host& host, TextServiceState& state, AEGP_TextOutlinesH handle) {
-  if (handle == nullptr) return nullptr;
-  TextOutlines* outlines = state.outlines.Find(handle);
-  if (outlines == nullptr) host.accounting().Violation("use of an unknown outlines handle");
-  return outlines;
-}
 
 // Call with the state's mutex held.
 const PathEntry* EntryOf(Host& host, TextServiceState& state, PF_PathOutlinePtr path) {
@@ -91,7 +70,7 @@ A_Err GetNewTextOutlines(AEGP_LayerH layerH, const A_Time* layer_time, AEGP_Text
   if (fault.code != A_Err_NONE) return fault.code;
   if (outlinesP == nullptr || layer_time == nullptr) return A_Err_PARAMETER;
   *outlinesP = nullptr;
-  const Layer* layer = LayerOf(host, layerH);
+  const Layer* layer = FindLayer(host, layerH);
   if (layer == nullptr || layer->type != LayerType::kText) return A_Err_PARAMETER;
   if (fault.null_handle) return A_Err_NONE;
 
@@ -104,7 +83,6 @@ A_Err GetNewTextOutlines(AEGP_LayerH layerH, const A_Time* layer_time, AEGP_Text
   } catch (...) {
     return A_Err_GENERIC; // the font cannot be found or opened
   }
-  outlines->layer_time = *layer_time;
   // Outlines are measured in the pixels of the effect's worlds: from the layer
   // pixel at their corner at the host's frame.
   const Vec2 origin = HostLayerFrameOrigin(host);
@@ -138,7 +116,7 @@ A_Err GetNumTextOutlines(AEGP_TextOutlinesH outlinesH, A_long* num_outlinesPL) {
   if (num_outlinesPL == nullptr) return A_Err_PARAMETER;
   TextServiceState& state = State(host);
   std::lock_guard lock(state.mutex);
-  const TextOutlines* outlines = OutlinesOf(host, state, outlinesH);
+  const TextOutlines* outlines = state.outlines.Use(outlinesH);
   if (outlines == nullptr) return A_Err_PARAMETER;
   *num_outlinesPL = A_long(outlines->paths.size());
   return A_Err_NONE;
@@ -151,7 +129,7 @@ A_Err GetIndexedTextOutline(AEGP_TextOutlinesH outlinesH, A_long path_index, PF_
   *pathPP = nullptr;
   TextServiceState& state = State(host);
   std::lock_guard lock(state.mutex);
-  TextOutlines* outlines = OutlinesOf(host, state, outlinesH);
+  TextOutlines* outlines = state.outlines.Use(outlinesH);
   if (outlines == nullptr) return A_Err_PARAMETER;
   if (path_index < 0 || size_t(path_index) >= outlines->paths.size()) return A_Err_PARAMETER;
   *pathPP = reinterpret_cast<PF_PathOutlinePtr>(&outlines->paths[size_t(path_index)]);
@@ -213,7 +191,7 @@ A_Err GetLayerParentComp(AEGP_LayerH layerH, AEGP_CompH* compPH) {
   if (fault.code != A_Err_NONE) return fault.code;
   if (compPH == nullptr) return A_Err_PARAMETER;
   *compPH = nullptr;
-  if (LayerOf(host, layerH) == nullptr) return A_Err_PARAMETER;
+  if (FindLayer(host, layerH) == nullptr) return A_Err_PARAMETER;
   if (!fault.null_handle) *compPH = CompHandle(host);
   return A_Err_NONE;
 }
@@ -222,7 +200,7 @@ A_Err GetLayerFlags(AEGP_LayerH layerH, AEGP_LayerFlags* layer_flagsP) {
   Host& host = CurrentHost();
   if (CallFault fault = host.Enter("AEGP_GetLayerFlags"); fault.code != A_Err_NONE) return fault.code;
   if (layer_flagsP == nullptr) return A_Err_PARAMETER;
-  const Layer* layer = LayerOf(host, layerH);
+  const Layer* layer = FindLayer(host, layerH);
   if (layer == nullptr) return A_Err_PARAMETER;
   AEGP_LayerFlags flags = AEGP_LayerFlag_VIDEO_ACTIVE | AEGP_LayerFlag_EFFECTS_ACTIVE;
   if (layer->motion_blur) flags |= AEGP_LayerFlag_MOTION_BLUR;
@@ -234,7 +212,7 @@ A_Err GetLayerObjectType(AEGP_LayerH layerH, AEGP_ObjectType* object_type) {
   Host& host = CurrentHost();
   if (CallFault fault = host.Enter("AEGP_GetLayerObjectType"); fault.code != A_Err_NONE) return fault.code;
   if (object_type == nullptr) return A_Err_PARAMETER;
-  const Layer* layer = LayerOf(host, layerH);
+  const Layer* layer = FindLayer(host, layerH);
   if (layer == nullptr) return A_Err_PARAMETER;
   *object_type = layer->type == LayerType::kText ? AEGP_ObjectType_TEXT : AEGP_ObjectType_AV;
   return A_Err_NONE;
@@ -244,7 +222,7 @@ A_Err ConvertCompToLayerTime(AEGP_LayerH layerH, const A_Time* comp_timeP, A_Tim
   Host& host = CurrentHost();
   if (CallFault fault = host.Enter("AEGP_ConvertCompToLayerTime"); fault.code != A_Err_NONE) return fault.code;
   if (comp_timeP == nullptr || layer_timeP == nullptr || comp_timeP->scale == 0) return A_Err_PARAMETER;
-  const Layer* layer = LayerOf(host, layerH);
+  const Layer* layer = FindLayer(host, layerH);
   if (layer == nullptr) return A_Err_PARAMETER;
   *layer_timeP = CompToLayerTime(*layer, *comp_timeP);
   return A_Err_NONE;
@@ -254,7 +232,7 @@ A_Err ConvertLayerToCompTime(AEGP_LayerH layerH, const A_Time* layer_timeP, A_Ti
   Host& host = CurrentHost();
   if (CallFault fault = host.Enter("AEGP_ConvertLayerToCompTime"); fault.code != A_Err_NONE) return fault.code;
   if (layer_timeP == nullptr || comp_timeP == nullptr || layer_timeP->scale == 0) return A_Err_PARAMETER;
-  const Layer* layer = LayerOf(host, layerH);
+  const Layer* layer = FindLayer(host, layerH);
   if (layer == nullptr) return A_Err_PARAMETER;
   *comp_timeP = LayerToCompTime(*layer, *layer_timeP);
   return A_Err_NONE;
@@ -275,7 +253,7 @@ A_Err GetCompFlags(AEGP_CompH compH, AEGP_CompFlags* comp_flagsP) {
   Host& host = CurrentHost();
   if (CallFault fault = host.Enter("AEGP_GetCompFlags"); fault.code != A_Err_NONE) return fault.code;
   if (comp_flagsP == nullptr) return A_Err_PARAMETER;
-  const Composition* comp = CompOf(host, compH);
+  const Composition* comp = FindComp(host, compH);
   if (comp == nullptr) return A_Err_PARAMETER;
   *comp_flagsP = comp->motion_blur ? AEGP_CompFlag_ENABLE_MOTION_BLUR : 0;
   return A_Err_NONE;

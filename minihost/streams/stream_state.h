@@ -31,8 +31,4 @@ struct StreamState {
 
 StreamState& HostStreams(Host& host);
 
-// Null for a null or unknown handle (an unknown one is a violation).
-EffectRefObject* FindEffectRef(Host& host, AEGP_EffectRefH handle);
-StreamObject* FindStream(Host& host, AEGP_StreamRefH handle);
-
 } // namespace minihost

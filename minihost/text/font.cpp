@@ -85,10 +85,7 @@ FontLocation LocateByPattern(const std::string& name) {
     throw FontError("font " + Quoted(name) + " has no file");
   }
   FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
-  family = nullptr;
-  FcPatternGetString(match.get(), FC_FAMILY, 0, &family);
-  return FontLocation{reinterpret_cast<const char*>(file), index,
-                      family != nullptr ? reinterpret_cast<const char*>(family) : ""};
+  return FontLocation{reinterpret_cast<const char*>(file), index};
 }
 
 PointKind KindOfTag(unsigned char tag) {
@@ -119,7 +116,7 @@ FontLocation FindFont(const std::string& name_or_path) {
   if (!std::filesystem::is_regular_file(name_or_path, ec)) {
     throw FontError("font file " + Quoted(name_or_path) + " not found");
   }
-  return FontLocation{name_or_path, 0, ""};
+  return FontLocation{name_or_path, 0};
 }
 
 struct Font::Faces {

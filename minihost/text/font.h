@@ -24,7 +24,6 @@ class FontError : public std::runtime_error {
 struct FontLocation {
   std::string file;
   int index = 0;
-  std::string family; // the family the file declares (empty for a path given directly)
 };
 
 // A name containing a path separator or ending in a font file extension is a

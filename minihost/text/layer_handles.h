@@ -11,12 +11,19 @@ namespace minihost {
 inline AEGP_LayerH LayerHandle(Host& host) { return reinterpret_cast<AEGP_LayerH>(&host.project().layer); }
 inline AEGP_CompH CompHandle(Host& host) { return reinterpret_cast<AEGP_CompH>(&host.project().comp); }
 
-// Null for a null handle or one this host did not give out.
+// Null for a null handle, and null with a violation recorded for one this
+// host did not give out.
 inline Layer* FindLayer(Host& host, AEGP_LayerH handle) {
-  return handle != nullptr && handle == LayerHandle(host) ? &host.project().layer : nullptr;
+  if (handle == nullptr) return nullptr;
+  if (handle == LayerHandle(host)) return &host.project().layer;
+  host.accounting().Violation("use of an unknown layer handle");
+  return nullptr;
 }
 inline Composition* FindComp(Host& host, AEGP_CompH handle) {
-  return handle != nullptr && handle == CompHandle(host) ? &host.project().comp : nullptr;
+  if (handle == nullptr) return nullptr;
+  if (handle == CompHandle(host)) return &host.project().comp;
+  host.accounting().Violation("use of an unknown comp handle");
+  return nullptr;
 }
 
 } // namespace minihost

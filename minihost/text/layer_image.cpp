@@ -57,11 +57,6 @@ Box LayerBounds(const Layer& layer, TextCache& cache) {
   return cache.Text(layer)->bounds;
 }
 
-Box LayerBounds(const Layer& layer) {
-  TextCache cache;
-  return LayerBounds(layer, cache);
-}
-
 bool RasterizeOutlines(const std::vector<Outline>& outlines, std::array<uint8_t, 3> color, const RasterTarget& target) {
   if (!Usable(target)) return false;
   // Coverage is drawn into an alpha mask; the colour is the same everywhere,
@@ -100,12 +95,6 @@ bool RasterizeLayer(const Layer& layer, TextCache& cache, const RasterTarget& ta
     return RasterizeOutlines(rectangle, layer.solid_color, target);
   }
   return RasterizeOutlines(cache.Text(layer)->outlines, layer.fill_color, target);
-}
-
-bool RasterizeLayer(const Layer& layer, int width, int height, double origin_x, double origin_y, PF_Pixel* out,
-                    A_long rowbytes) {
-  TextCache cache;
-  return RasterizeLayer(layer, cache, RasterTarget{out, rowbytes, width, height, origin_x, origin_y, 1, 1});
 }
 
 } // namespace minihost

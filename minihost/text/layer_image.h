@@ -28,7 +28,6 @@ PixelRect EnclosingPixels(const Box& box);
 // The box in layer pixels that holds the layer's image; empty for text
 // without glyph contours. Throws FontError.
 Box LayerBounds(const Layer& layer, TextCache& cache);
-Box LayerBounds(const Layer& layer);
 
 // An 8-bit straight-alpha buffer (PF_Pixel: alpha, red, green, blue). The layer
 // frame is scaled by (scale_x, scale_y) about its origin, and the scaled point
@@ -48,9 +47,6 @@ struct RasterTarget {
 // target left untouched) when the target is unusable or too large to draw.
 bool RasterizeOutlines(const std::vector<Outline>& outlines, std::array<uint8_t, 3> color, const RasterTarget& target);
 bool RasterizeLayer(const Layer& layer, TextCache& cache, const RasterTarget& target); // throws FontError
-// Full resolution, with a fresh font lookup.
-bool RasterizeLayer(const Layer& layer, int width, int height, double origin_x, double origin_y, PF_Pixel* out,
-                    A_long rowbytes);
 
 // The outline of a solid layer: its rectangle as one closed path.
 Outline SolidOutline(const Layer& layer);

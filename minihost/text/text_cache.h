@@ -34,7 +34,6 @@ class TextCache {
 
   // A solid layer gives an entry without text. Throws FontError.
   std::shared_ptr<const LayerText> Text(const Layer& layer);
-  FontCache& fonts() { return fonts_; }
 
  private:
   using Key = std::tuple<std::string, std::string, double, int, double>;
