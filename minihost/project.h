@@ -72,6 +72,11 @@ struct EffectParam {
 
 struct EffectInstance {
   std::vector<EffectParam> params; // index 0 is the input layer
+
+  // The parameter at `index`; null for an index outside the list.
+  EffectParam* ParamAt(PF_ParamIndex index) {
+    return index >= 0 && size_t(index) < params.size() ? &params[size_t(index)] : nullptr;
+  }
 };
 
 struct Project {

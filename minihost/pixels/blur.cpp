@@ -45,7 +45,9 @@ PF_Err FastBlur(ThreadPool& pool, const PF_EffectWorld& world, double radius) {
   auto line_of = [&](int thread) { return lines.data() + std::size_t(line_floats) * 2 * std::size_t(thread); };
 
   // Rows: world -> image.
-  pool.ParallelFor(height, [&](int thread, long y) -> PF_Err {
+  // A unit's small world is blurred on the calling thread (ParallelForPixels).
+  const long long pixels = static_cast<long long>(width) * height;
+  pool.ParallelForPixels(height, pixels, [&](int thread, long y) -> PF_Err {
     float* line = line_of(thread);
     const PF_Pixel8* in = PixelRow8(world, A_long(y));
     for (long x = 0; x < width; ++x) {
@@ -60,7 +62,7 @@ PF_Err FastBlur(ThreadPool& pool, const PF_EffectWorld& world, double radius) {
   });
 
   // Columns, a strip at a time: image -> world.
-  pool.ParallelFor(strips, [&](int thread, long strip) -> PF_Err {
+  pool.ParallelForPixels(strips, pixels, [&](int thread, long strip) -> PF_Err {
     const long x0 = strip * kStripWidth;
     const long columns = std::min(kStripWidth, width - x0);
     float* gathered = line_of(thread);

@@ -59,9 +59,10 @@ inline void BoxBlurPass(const float* src, float* dst, long count, const BoxKerne
   }
   for (long i = 0; i < count; ++i) {
     for (int c = 0; c < 4; ++c) {
-      const double tails = at(i - k.reach - 1, c) + at(i + k.reach + 1, c);
+      const double ahead = at(i + k.reach + 1, c);
+      const double tails = at(i - k.reach - 1, c) + ahead;
       dst[i * 4 + c] = float((sum[c] + k.tail * tails) * k.scale);
-      sum[c] += at(i + k.reach + 1, c) - at(i - k.reach, c);
+      sum[c] += ahead - at(i - k.reach, c);
     }
   }
 }

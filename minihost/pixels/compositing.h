@@ -9,6 +9,12 @@
 
 namespace minihost {
 
+// An 8-bit pixel as the float pixel of the same colour (channels 0 to 1).
+inline PF_PixelFloat ToFloatPixel(const PF_Pixel8& p) {
+  constexpr float k = 1.0f / 255.0f;
+  return PF_PixelFloat{p.alpha * k, p.red * k, p.green * k, p.blue * k};
+}
+
 struct PremulPixel {
   float alpha = 0, red = 0, green = 0, blue = 0;
 };

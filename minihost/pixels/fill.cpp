@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "minihost/pixels/compositing.h"
 #include "minihost/pixels/rects.h"
 #include "minihost/pixels/world_buffer.h"
 
@@ -11,8 +12,7 @@ void FillWorld(ThreadPool& pool, const PF_Pixel8* color, const PF_Rect* rect, co
   const PF_Rect box = ClipToWorld(rect, world);
   if (RectIsEmpty(box)) return;
   const PF_Pixel8 value = color != nullptr ? *color : PF_Pixel8{0, 0, 0, 0};
-  constexpr float k = 1.0f / 255.0f;
-  const PF_PixelFloat deep{value.alpha * k, value.red * k, value.green * k, value.blue * k};
+  const PF_PixelFloat deep = ToFloatPixel(value);
   const bool is_float = IsFloatWorld(world);
   const bool transparent = value.alpha == 0 && value.red == 0 && value.green == 0 && value.blue == 0;
   const A_long width = box.right - box.left;

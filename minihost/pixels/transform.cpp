@@ -1,7 +1,6 @@
 #include "minihost/pixels/transform.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -194,8 +193,8 @@ std::vector<SubSample> PlanSubSamples(std::span<const PF_FloatMatrix> forward, A
 
 PF_Err TransformWorld(ThreadPool& pool, const PF_EffectWorld& src, const PF_CompositeMode& mode,
                       std::span<const PF_FloatMatrix> matrices, bool src2dst, const PF_Rect* dest_rect,
-                      const PF_EffectWorld& dst, TransformReport* report) {
-  if (report != nullptr) *report = TransformReport{};
+                      const PF_EffectWorld& dst, long long* pixels_visited) {
+  if (pixels_visited != nullptr) *pixels_visited = 0;
   if (matrices.empty() || !TransferModeSupported(mode.xfer)) return PF_Err_BAD_CALLBACK_PARAM;
 
   std::vector<PF_FloatMatrix> forward(matrices.begin(), matrices.end());
@@ -222,7 +221,6 @@ PF_Err TransformWorld(ThreadPool& pool, const PF_EffectWorld& src, const PF_Comp
   const float weight = 1.0f / float(count);
   // In front and behind, a pixel without any source leaves the destination as it is.
   const bool keeps_destination_without_source = mode.xfer != PF_Xfer_COPY;
-  std::atomic<long long> visited{0};
   const PF_Err err =
       pool.ParallelForPixels(box.bottom - box.top, RectArea(box) * count, [&](int thread, long row) -> PF_Err {
         const A_long y = box.top + A_long(row);
@@ -237,10 +235,10 @@ PF_Err TransformWorld(ThreadPool& pool, const PF_EffectWorld& src, const PF_Comp
           if (sum.alpha == 0 && keeps_destination_without_source) continue; // as Composite would leave it
           out[x] = Composite(mode.xfer, Scale(sum, weight), opacity, out[x]);
         }
-        visited += width;
         return PF_Err_NONE;
       });
-  if (report != nullptr) *report = TransformReport{box, visited.load(), count};
+  if (pixels_visited != nullptr) *pixels_visited = RectArea(box); // every row of the box is walked
+
   return err;
 }
 

@@ -15,13 +15,6 @@ class Host;
 
 constexpr int kMaxMotionSamples = 64;
 
-// What one transform did, for tests and the host's own checks.
-struct TransformReport {
-  PF_Rect visited{};            // the destination box that was walked
-  long long pixels_visited = 0; // destination pixels computed
-  int samples = 0;              // sub-samples per pixel
-};
-
 // Sub-samples for a source of width x height moved by `src_to_dst` matrices:
 // one per pixel of the longest path a source corner travels (plus one),
 // between 2 and kMaxMotionSamples; 1 for a single matrix or no travel.
@@ -38,10 +31,11 @@ bool TouchedBox(const PF_FloatMatrix& src_to_dst, A_long width, A_long height, P
 // composited with `mode` and its opacity. `matrices` map source pixel
 // coordinates to destination coordinates when `src2dst`, the reverse
 // otherwise. A singular matrix composites nothing. Rows run on the pool.
-// The mode must be supported (TransferModeSupported).
+// The mode must be supported (TransferModeSupported). `pixels_visited`, when
+// given, receives the number of destination pixels computed.
 PF_Err TransformWorld(ThreadPool& pool, const PF_EffectWorld& src, const PF_CompositeMode& mode,
                       std::span<const PF_FloatMatrix> matrices, bool src2dst, const PF_Rect* dest_rect,
-                      const PF_EffectWorld& dst, TransformReport* report = nullptr);
+                      const PF_EffectWorld& dst, long long* pixels_visited = nullptr);
 
 // The host's own compositing (a layer's world into its composition): `src`
 // in front of `dst`, placed by `src_to_dst`, with `opacity`, on the host's

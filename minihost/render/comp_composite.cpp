@@ -5,6 +5,7 @@
 #include "minihost/host.h"
 #include "minihost/pixels/fill.h"
 #include "minihost/pixels/pixel_state.h"
+#include "minihost/pixels/rects.h"
 #include "minihost/pixels/transform.h"
 #include "minihost/render/frame_pipeline.h"
 #include "minihost/render/layer_render.h"
@@ -46,8 +47,8 @@ PF_EffectWorld SubWorld(const PF_EffectWorld& world, const PF_Rect& r) {
 std::unique_ptr<WorldBuffer> CompositeIntoComp(Host& host, const PF_EffectWorld& layer_world,
                                                const PF_FloatMatrix& world_to_comp, double scale_x, double scale_y) {
   const Composition& comp = host.project().comp;
-  const A_long width = std::max(1, int(std::ceil(comp.width * scale_x - 1e-9)));
-  const A_long height = std::max(1, int(std::ceil(comp.height * scale_y - 1e-9)));
+  const A_long width = ScaledSide(comp.width, scale_x);
+  const A_long height = ScaledSide(comp.height, scale_y);
   if (!WorldSizeAllowed(width, height)) throw FrameError("the composition frame is too large");
   auto frame = std::make_unique<WorldBuffer>(width, height, WorldFormat::kArgb8);
   const PF_EffectWorld view = frame->View();
@@ -56,7 +57,7 @@ std::unique_ptr<WorldBuffer> CompositeIntoComp(Host& host, const PF_EffectWorld&
   if (layer_world.data == nullptr) return frame;
   // Only the covered part of the layer is placed: transparent pixels add nothing.
   const PF_Rect covered = CoveredRect(layer_world);
-  if (covered.right <= covered.left) return frame;
+  if (RectIsEmpty(covered)) return frame;
   PF_FloatMatrix placement = world_to_comp;
   for (int c = 0; c < 3; ++c) {
     placement.mat[2][c] += covered.left * world_to_comp.mat[0][c] + covered.top * world_to_comp.mat[1][c];

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "minihost/host.h"
+#include "minihost/time_base.h"
 
 namespace minihost {
 namespace {
@@ -20,6 +21,8 @@ int HostFrame(Host& host) {
   std::lock_guard lock(state.mutex);
   return state.rendering.value_or(host.project().comp.current_frame);
 }
+
+A_Time HostCompTime(Host& host) { return CompTimeOfFrame(host.project().comp, HostFrame(host)); }
 
 RenderingFrame::RenderingFrame(Host& host, int frame) : host_(host) {
   HostFrameState& state = host.State<HostFrameState>();

@@ -6,11 +6,15 @@
 
 #include <optional>
 
+#include "pf_basic.h"
+
 namespace minihost {
 
 class Host;
 
 int HostFrame(Host& host);
+// The composition time of the host's frame.
+A_Time HostCompTime(Host& host);
 
 // Makes `frame` the host's frame for a scope (render commands).
 class RenderingFrame {

@@ -32,15 +32,13 @@ PF_FloatMatrix Plane(double sx, double sy, double tx, double ty) {
   return m;
 }
 
-// A side at a downsample, at least 1. A side that an A_long cannot hold, or
-// that is not a number, is given as the largest A_long, which no world allows.
-A_long Scaled(double extent, double scale) {
+} // namespace
+
+A_long ScaledSide(double extent, double scale) {
   const double side = std::ceil(extent * scale - 1e-9);
   if (!(side < double(std::numeric_limits<A_long>::max()))) return std::numeric_limits<A_long>::max();
   return side < 1 ? 1 : A_long(side);
 }
-
-} // namespace
 
 Vec2 LayerFrameOrigin(const Project& project, double comp_seconds) {
   const Layer& layer = project.layer;
@@ -49,9 +47,7 @@ Vec2 LayerFrameOrigin(const Project& project, double comp_seconds) {
   return Vec2{t.anchor_point[0] - t.position[0], t.anchor_point[1] - t.position[1]};
 }
 
-Vec2 HostLayerFrameOrigin(Host& host) {
-  return LayerFrameOrigin(host.project(), Seconds(CompTimeOfFrame(host.project().comp, HostFrame(host))));
-}
+Vec2 HostLayerFrameOrigin(Host& host) { return LayerFrameOrigin(host.project(), Seconds(HostCompTime(host))); }
 
 FrameGeometry LayerFrameAt(const Project& project, TextCache& cache, double comp_seconds, double scale_x,
                            double scale_y) {
@@ -73,8 +69,8 @@ FrameGeometry LayerFrameAt(const Project& project, TextCache& cache, double comp
       height = std::max(height, std::ceil(bounds.max_y + margin - g.origin_y));
     }
   }
-  g.width = Scaled(width, scale_x);
-  g.height = Scaled(height, scale_y);
+  g.width = ScaledSide(width, scale_x);
+  g.height = ScaledSide(height, scale_y);
   return g;
 }
 

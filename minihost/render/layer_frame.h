@@ -42,6 +42,11 @@ struct FrameGeometry {
 };
 
 // The layer pixel at the frame's corner at `comp_seconds`.
+// A side of a frame at a downsample, at least 1. A side that an A_long cannot
+// hold, or that is not a number, is given as the largest A_long, which no
+// world allows.
+A_long ScaledSide(double extent, double scale);
+
 Vec2 LayerFrameOrigin(const Project& project, double comp_seconds);
 // The same at the host's frame (minihost/render/host_frame.h): where outlines
 // handed to the effect are measured from.

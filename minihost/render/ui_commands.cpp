@@ -9,13 +9,11 @@
 namespace minihost {
 namespace {
 
-bool ValidIndex(Host& host, PF_ParamIndex index) {
-  return index >= 0 && size_t(index) < host.project().effect.params.size();
-}
+bool ValidIndex(Host& host, PF_ParamIndex index) { return host.project().effect.ParamAt(index) != nullptr; }
 
 PF_Err SendWithParams(Host& host, PF_Cmd cmd, void* extra) {
   host.PrepareCommandRecords();
-  const double seconds = Seconds(CompTimeOfFrame(host.project().comp, HostFrame(host)));
+  const double seconds = Seconds(HostCompTime(host));
   ParamArray params(host.project().effect, seconds, nullptr);
   return host.SendCommand(cmd, params.data(), nullptr, extra);
 }

@@ -198,9 +198,7 @@ PF_Err PF_GetFloatingPointColorFromColorDef(PF_ProgPtr /*effect_ref*/, const PF_
   if (color_def == nullptr || fp_color == nullptr || color_def->param_type != PF_Param_COLOR) {
     return PF_Err_BAD_CALLBACK_PARAM;
   }
-  const PF_Pixel& c = color_def->u.cd.value;
-  constexpr float k = 1.0f / 255.0f;
-  *fp_color = PF_PixelFloat{c.alpha * k, c.red * k, c.green * k, c.blue * k};
+  *fp_color = ToFloatPixel(color_def->u.cd.value);
   return PF_Err_NONE;
 }
 
@@ -243,10 +241,10 @@ PF_Err TransformWorldService(PF_ProgPtr /*effect_ref*/, PF_Quality /*quality*/, 
     return PF_Err_BAD_CALLBACK_PARAM;
   }
   PixelState& pixels = Pixels(host);
-  TransformReport report;
+  long long visited = 0;
   const PF_Err err = TransformWorld(pixels.pool, *src_world, *comp_mode, std::span(matrices, std::size_t(num_matrices)),
-                                    src2dst_matrix != 0, dest_rect, *dst_world, &report);
-  pixels.transform_pixels_visited += report.pixels_visited;
+                                    src2dst_matrix != 0, dest_rect, *dst_world, &visited);
+  pixels.transform_pixels_visited += visited;
   return err;
 }
 

@@ -59,7 +59,7 @@ A_Err NewFromUpstreamOfEffect(AEGP_PluginID /*plugin_id*/, AEGP_EffectRefH effec
   if (HostStreams(host).effects.Use(effect_ref) == nullptr) return A_Err_PARAMETER;
   if (fault.null_handle) return A_Err_NONE;
   auto options = std::make_unique<RenderOptions>();
-  options->time = CompTimeOfFrame(host.project().comp, HostFrame(host));
+  options->time = HostCompTime(host);
   *optionsPH = State(host).options.Add<AEGP_LayerRenderOptionsH>(std::move(options));
   return A_Err_NONE;
 }

@@ -22,10 +22,7 @@
 namespace minihost {
 namespace {
 
-EffectParam* ParamOf(Host& host, const StreamObject& stream) {
-  auto& params = host.project().effect.params;
-  return stream.index >= 0 && size_t(stream.index) < params.size() ? &params[size_t(stream.index)] : nullptr;
-}
+EffectParam* ParamOf(Host& host, const StreamObject& stream) { return host.project().effect.ParamAt(stream.index); }
 
 // The composition time in seconds of a time given in `mode`; false for an
 // unusable time or mode.
@@ -73,7 +70,7 @@ A_Err GetNewEffectStreamByIndex(AEGP_PluginID /*plugin_id*/, AEGP_EffectRefH eff
   if (streamPH == nullptr) return A_Err_PARAMETER;
   *streamPH = nullptr;
   if (HostStreams(host).effects.Use(effectH) == nullptr) return A_Err_PARAMETER;
-  if (param_index < 0 || size_t(param_index) >= host.project().effect.params.size()) return A_Err_PARAMETER;
+  if (host.project().effect.ParamAt(param_index) == nullptr) return A_Err_PARAMETER;
   if (fault.null_handle) return A_Err_NONE;
   *streamPH = HostStreams(host).streams.Add<AEGP_StreamRefH>(std::make_unique<StreamObject>(StreamObject{param_index}));
   return A_Err_NONE;
@@ -210,9 +207,9 @@ PF_Err UpdateParamUI(PF_ProgPtr effect_ref, PF_ParamIndex param_index, const PF_
   Host& host = CurrentHost();
   if (CallFault fault = host.Enter("PF_UpdateParamUI"); fault.code != A_Err_NONE) return fault.code;
   if (defP == nullptr || effect_ref == nullptr || effect_ref != host.effect_ref()) return PF_Err_BAD_CALLBACK_PARAM;
-  auto& params = host.project().effect.params;
-  if (param_index < 0 || size_t(param_index) >= params.size()) return PF_Err_INVALID_INDEX;
-  params[size_t(param_index)].ui_flags = defP->ui_flags;
+  EffectParam* param = host.project().effect.ParamAt(param_index);
+  if (param == nullptr) return PF_Err_INVALID_INDEX;
+  param->ui_flags = defP->ui_flags;
   return PF_Err_NONE;
 }
 
