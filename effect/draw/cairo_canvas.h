@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "aegp_suites.h"
+#include "host/host_units.h"
 #include "host/suite_cache.h"
 #include "pf_effect.h"
 
@@ -46,15 +47,13 @@ inline void UnpremultiplyTo8(uint32_t word, PF_Pixel& pixel) {
   pixel.blue = StraightChannel8(WordBlue(word), alpha);
 }
 
-inline constexpr double kCanvasByteToUnit = 0.00392156862745098;
-
 // One canvas word into a float pixel; a transparent word writes nothing. The
 // alpha is stored first and read back, as stored, for the colour; nothing is
 // clamped.
 inline void UnpremultiplyToFloat(uint32_t word, PF_PixelFloat& pixel) {
   const uint32_t alpha = WordAlpha(word);
   if (alpha == 0) return;
-  constexpr double c = kCanvasByteToUnit;
+  constexpr double c = kByteToUnit;
   pixel.alpha = float(alpha * c);
   const double a = pixel.alpha;
   pixel.red = float((WordRed(word) / a) * c);

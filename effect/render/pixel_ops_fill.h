@@ -5,6 +5,7 @@
 
 #include <mutex>
 
+#include "host/host_units.h"
 #include "pf_basic.h"
 
 namespace ravelline {
@@ -13,7 +14,6 @@ namespace ravelline {
 // channel of 255 lands just below 255 and is truncated to 254. (For some other
 // alphas, 25 among them, a channel equal to its alpha reaches 255.)
 inline constexpr float kDetectScaleNumerator = 254.99998f;
-inline constexpr double kInverse255 = 0.00392156862745098;
 
 // The scale that turns a premultiplied-looking channel back into a colour
 // level; alpha must not be 0.
@@ -38,7 +38,7 @@ inline PF_Pixel DetectedColor(const PF_Pixel& in) {
 // (red x alpha) div 255, formed as a 64-bit float product with 1/255 and
 // truncated (equal to the integer quotient for every pair of bytes).
 inline A_u_char CoverageAlpha(A_u_char red, A_u_char alpha) {
-  return A_u_char(double(A_long(red) * A_long(alpha)) * kInverse255);
+  return A_u_char(double(A_long(red) * A_long(alpha)) * kByteToUnit);
 }
 
 // A drawn pixel (alpha above 0) recoloured: the coverage as alpha, the fill

@@ -38,12 +38,6 @@ A_Err PaintColumn(void* refcon, A_long /*thread_index*/, A_long i, A_long /*iter
   return A_Err_NONE;
 }
 
-extern template A_Err PaintColumn<kGuideRed>(void*, A_long, A_long, A_long);
-extern template A_Err PaintColumn<kGuideGreen>(void*, A_long, A_long, A_long);
-extern template A_Err PaintColumn<kGuideBlue>(void*, A_long, A_long, A_long);
-extern template A_Err PaintColumn<kGuideMagenta>(void*, A_long, A_long, A_long);
-extern template A_Err PaintColumn<kGuideYellow>(void*, A_long, A_long, A_long);
-
 inline constexpr AEGP_IterateGenericFunc PaintColumnRed = &PaintColumn<kGuideRed>;
 inline constexpr AEGP_IterateGenericFunc PaintColumnGreen = &PaintColumn<kGuideGreen>;
 inline constexpr AEGP_IterateGenericFunc PaintColumnBlue = &PaintColumn<kGuideBlue>;

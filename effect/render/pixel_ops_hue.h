@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "host/host_units.h"
 #include "pf_world.h"
 #include "render/pixel_ops_address.h"
 
@@ -19,7 +20,6 @@ struct HueRotateRefcon {
 
 // 3.14159265359 / 180 as a 64-bit value.
 inline constexpr double kRadiansPerDegree = 0.017453292519944444;
-inline constexpr double kByteToUnit = 0.00392156862745098;
 
 // Row-major coefficients: red' = red_from_red x R + red_from_green x G + ...
 struct HueMatrix {

@@ -110,8 +110,8 @@ PF_Err RenderFrame(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params
   HostSuiteCache suites(in_data->pica_basicP);
   if (output->data == nullptr) return PF_Err_NONE;
   RenderSettings settings = ReadRenderSettings(params, in_data);
-  const double dsx = double(in_data->downsample_x.num) / double(in_data->downsample_x.den);
-  const double dsy = double(in_data->downsample_y.num) / double(in_data->downsample_y.den);
+  const double dsx = DownsampleFactor(in_data->downsample_x);
+  const double dsy = DownsampleFactor(in_data->downsample_y);
   PF_Err err = in_data->utils->fill(in_data->effect_ref, nullptr, nullptr, output);
 
   // Only a text layer is redrawn; anything else leaves the frame transparent.

@@ -2,6 +2,7 @@
 // once from `params` at the start, with lengths already in render pixels.
 #pragma once
 
+#include "host/host_units.h"
 #include "pf_effect.h"
 
 namespace ravelline {
@@ -32,9 +33,6 @@ struct RenderSettings {
 
 // A guide is shown when either guide switch is on.
 inline bool GuideShown(const RenderSettings& settings) { return settings.show_guide || settings.show_range_guide; }
-
-// The downsample factor numerator / denominator as 64-bit floats.
-inline double DownsampleFactor(const PF_RationalScale& scale) { return double(scale.num) / double(scale.den); }
 
 // Reads the snapshot: checkboxes as the low byte of their value, popups as
 // 32-bit values, float sliders as 64-bit values, the colour as its four bytes.

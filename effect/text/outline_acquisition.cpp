@@ -1,5 +1,6 @@
 #include "text/outline_acquisition.h"
 
+#include "host/host_units.h"
 #include "host/suite_cache.h"
 #include "text/outline_geometry.h"
 
@@ -32,19 +33,9 @@ class OwnedTextOutlines {
   bool disposed_ = false;
 };
 
-struct Scale {
-  double sx;
-  double sy;
-};
-
-Scale DownsampleScale(const PF_InData& in_data) {
-  return {static_cast<double>(in_data.downsample_x.num) / static_cast<double>(in_data.downsample_x.den),
-          static_cast<double>(in_data.downsample_y.num) / static_cast<double>(in_data.downsample_y.den)};
-}
-
 // Reads the path at `index` into `outline`; stops at the first failing call.
-PF_Err ReadOutline(HostSuiteCache& suites, const PF_InData& in_data, AEGP_TextOutlinesH handle, A_long index,
-                   Scale scale, TextOutline& outline) {
+PF_Err ReadOutline(HostSuiteCache& suites, const PF_InData& in_data, AEGP_TextOutlinesH handle, A_long index, double sx,
+                   double sy, TextOutline& outline) {
   PF_PathOutlinePtr path = nullptr;
   PF_Err err = suites.TextLayerSuite1()->AEGP_GetIndexedTextOutline(handle, index, &path);
   A_long segments = 0;
@@ -52,7 +43,7 @@ PF_Err ReadOutline(HostSuiteCache& suites, const PF_InData& in_data, AEGP_TextOu
   for (A_long j = 0; !err && j < segments; ++j) {
     PF_PathVertex vertex{};
     err = suites.PathDataSuite1()->PF_PathVertexInfo(in_data.effect_ref, path, j, &vertex);
-    if (!err) AppendVertex(outline, ScaleVertex(vertex, scale.sx, scale.sy));
+    if (!err) AppendVertex(outline, ScaleVertex(vertex, sx, sy));
   }
   outline.segment_count = static_cast<int32_t>(outline.vertices.size());
   return err;
@@ -63,7 +54,8 @@ PF_Err ReadOutline(HostSuiteCache& suites, const PF_InData& in_data, AEGP_TextOu
 PF_Err AcquireTextOutlines(const PF_InData* in_data, AEGP_LayerH layer, A_Time comp_time,
                            std::vector<TextOutline>& outlines) {
   HostSuiteCache suites(in_data->pica_basicP);
-  const Scale scale = DownsampleScale(*in_data);
+  const double sx = DownsampleFactor(in_data->downsample_x);
+  const double sy = DownsampleFactor(in_data->downsample_y);
 
   A_Time layer_time{};
   PF_Err err = suites.LayerSuite14()->AEGP_ConvertCompToLayerTime(layer, &comp_time, &layer_time);
@@ -77,7 +69,7 @@ PF_Err AcquireTextOutlines(const PF_InData* in_data, AEGP_LayerH layer, A_Time c
   const size_t first = outlines.size();
   outlines.resize(first + static_cast<size_t>(count));
   for (A_long i = 0; !err && i < count; ++i) {
-    err = ReadOutline(suites, *in_data, owned.get(), i, scale, outlines.at(first + static_cast<size_t>(i)));
+    err = ReadOutline(suites, *in_data, owned.get(), i, sx, sy, outlines.at(first + static_cast<size_t>(i)));
   }
 
   const A_Err dispose_err = owned.Dispose();

@@ -73,11 +73,15 @@ OutlinePlacement PlaceOutlineBoxes(const std::vector<Bounds>& boxes) {
   return placement;
 }
 
-std::vector<TextUnit> PlaceOutlines(std::vector<TextOutline> outlines) {
+std::vector<Bounds> BoxesOf(const std::vector<TextOutline>& outlines) {
   std::vector<Bounds> boxes;
   boxes.reserve(outlines.size());
   for (const TextOutline& outline : outlines) boxes.push_back(outline.bounds);
-  const OutlinePlacement placement = PlaceOutlineBoxes(boxes);
+  return boxes;
+}
+
+std::vector<TextUnit> PlaceOutlines(std::vector<TextOutline> outlines) {
+  const OutlinePlacement placement = PlaceOutlineBoxes(BoxesOf(outlines));
   return AssembleUnits(std::move(outlines), placement, RunsOf(placement));
 }
 

@@ -34,6 +34,9 @@ struct OutlinePlacement {
 // every unit, at near-linear cost.
 OutlinePlacement PlaceOutlineBoxes(const std::vector<Bounds>& boxes);
 
+// The boxes of `outlines`, in their order.
+std::vector<Bounds> BoxesOf(const std::vector<TextOutline>& outlines);
+
 // The units of the placement of `outlines`, each holding its outlines.
 std::vector<TextUnit> PlaceOutlines(std::vector<TextOutline> outlines);
 

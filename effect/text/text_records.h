@@ -63,11 +63,15 @@ inline bool IsPlacedMark(const Bounds& box) {
   return box.min_x == 0 && box.min_y == 0 && box.max_x == 0 && box.max_y == 0;
 }
 
-// True when `inner` lies in `outer`, edges included. Any NaN makes it false.
-inline bool LiesIn(const Bounds& inner, const Bounds& outer) {
-  return outer.min_x <= inner.min_x && inner.max_x <= outer.max_x && outer.min_y <= inner.min_y &&
-         inner.max_y <= outer.max_y;
+// True when `inner` lies in `outer` grown by mx on the left and right and by
+// my at the top and bottom, edges included. Any NaN makes it false.
+inline bool LiesInGrown(const Bounds& inner, const Bounds& outer, double mx, double my) {
+  return inner.min_x >= outer.min_x - mx && inner.max_x <= outer.max_x + mx && inner.min_y >= outer.min_y - my &&
+         inner.max_y <= outer.max_y + my;
 }
+
+// True when `inner` lies in `outer`, edges included. Any NaN makes it false.
+inline bool LiesIn(const Bounds& inner, const Bounds& outer) { return LiesInGrown(inner, outer, 0, 0); }
 
 // Appends `outline` to `unit`, keeping `outline_count` in step; the unit's box
 // stays as it is.

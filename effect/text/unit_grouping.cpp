@@ -25,10 +25,7 @@ void NumberLines(std::vector<UnitRun>& runs) {
 } // namespace
 
 std::vector<TextUnit> GroupTextOutlines(std::vector<TextOutline> outlines, const GroupingOptions& options) {
-  std::vector<Bounds> boxes;
-  boxes.reserve(outlines.size());
-  for (const TextOutline& outline : outlines) boxes.push_back(outline.bounds);
-  const OutlinePlacement placement = PlaceOutlineBoxes(boxes);
+  const OutlinePlacement placement = PlaceOutlineBoxes(BoxesOf(outlines));
   std::vector<UnitRun> runs = RunsOf(placement);
   for (int pass = 0; pass < 2; ++pass) MergeEnclosedNeighbours(runs, options.threshold_x, options.threshold_x);
   for (int pass = 0; pass < 2; ++pass) MergeEnclosedNeighbours(runs, options.threshold_y * 0.5, options.threshold_y);

@@ -3,15 +3,6 @@
 #include <utility>
 
 namespace ravelline {
-namespace {
-
-bool LiesInGrown(const Bounds& inner, const Bounds& outer, double mx, double my) {
-  return inner.min_x >= outer.min_x - mx && inner.max_x <= outer.max_x + mx && inner.min_y >= outer.min_y - my &&
-         inner.max_y <= outer.max_y + my;
-}
-
-} // namespace
-
 std::vector<UnitRun> RunsOf(const OutlinePlacement& placement) {
   std::vector<UnitRun> runs;
   runs.reserve(placement.unit_bounds.size());
