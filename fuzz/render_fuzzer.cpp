@@ -17,12 +17,10 @@
 #include <vector>
 
 #include "fuzz_values.h"
-#include "host/entry_points.h"
-#include "host/pipl.h"
 #include "minihost/host.h"
-#include "minihost/property_list.h"
 #include "minihost/render/frame_pipeline.h"
 #include "params/param_ids.h"
+#include "support/linked_effect.h"
 
 namespace {
 
@@ -32,11 +30,6 @@ using ravelline_fuzz::DoubleIn;
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "render_fuzzer: %s\n", what.c_str());
   std::abort();
-}
-
-std::unique_ptr<minihost::Module> LinkedEffect() {
-  const auto list = minihost::ParsePropertyList(ravelline::BuildPropertyList());
-  return minihost::Module::FromEntryPoints(&EffectMain, &PluginDataEntryFunction, list);
 }
 
 // Every call the host serves to the effect.
@@ -244,7 +237,7 @@ const minihost::EffectInstance& SetUpEffectInstance() {
     minihost::Host host;
     host.project().layer.text = "A";
     host.project().layer.font_size = 20;
-    host.AttachModule(LinkedEffect());
+    host.AttachModule(ravelline_test::LinkedModule());
     if (host.GlobalSetup() != PF_Err_NONE || host.ParamsSetup() != PF_Err_NONE) Fail("set-up failed");
     return host.project().effect;
   }();
@@ -259,7 +252,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host.project().comp.width = 96;
   host.project().comp.height = 64;
   host.project().layer.frame_margin = 4;
-  host.AttachModule(LinkedEffect());
+  host.AttachModule(ravelline_test::LinkedModule());
   if (host.GlobalSetup() != PF_Err_NONE) Fail("global set-up failed");
   host.project().effect = SetUpEffectInstance();
 
@@ -278,10 +271,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0; // the host could not lay out or place the layer: no render was sent
   }
 
-  const auto violations = host.accounting().violations();
-  if (!violations.empty()) Fail("violation: " + violations.front());
-  if (host.SuitesOutstanding() != 0) Fail("a suite was not released");
-  const std::vector<std::string> outstanding = host.accounting().OutstandingReport();
-  if (!outstanding.empty()) Fail("left with the host: " + outstanding.front());
+  // Suites are counted with the handles: balanced means every one came back.
+  if (!host.accounting().Balanced()) Fail("left with the host: " + host.accounting().Summary());
   return 0;
 }

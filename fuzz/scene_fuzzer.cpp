@@ -15,15 +15,13 @@
 #include <string_view>
 #include <vector>
 
-#include "host/entry_points.h"
-#include "host/pipl.h"
 #include "minihost/host.h"
 #include "minihost/pixels/world_buffer.h"
-#include "minihost/property_list.h"
 #include "minihost/render/layer_frame.h"
 #include "minihost/render/layer_render.h"
 #include "minihost/text/font.h"
 #include "minihost/text/text_cache.h"
+#include "support/linked_effect.h"
 #include "tools/ravelline_render/effect_values.h"
 #include "tools/ravelline_render/scene_document.h"
 #include "tools/ravelline_render/scene_project.h"
@@ -49,10 +47,9 @@ void CheckOneLine(const std::string& text) {
 const minihost::EffectInstance& DeclaredEffect() {
   static const minihost::EffectInstance instance = [] {
     minihost::Host host;
-    const auto list = minihost::ParsePropertyList(ravelline::BuildPropertyList());
-    host.AttachModule(minihost::Module::FromEntryPoints(&EffectMain, &PluginDataEntryFunction, list));
+    host.AttachModule(ravelline_test::LinkedModule());
     if (host.GlobalSetup() != PF_Err_NONE) Fail("global set-up failed");
-    if (host.SendCommand(PF_Cmd_PARAMS_SETUP) != PF_Err_NONE) Fail("parameter set-up failed");
+    if (host.DeclareParams() != PF_Err_NONE) Fail("parameter set-up failed");
     return host.project().effect;
   }();
   return instance;
@@ -88,8 +85,7 @@ void Load(std::string_view text, const std::vector<std::string>& sets) {
   project.effect = effect;
   minihost::TextCache cache;
   try {
-    const minihost::FrameGeometry geometry = minihost::LayerFrameAt(project, cache, 0.0, 1.0, 1.0);
-    (void)minihost::WorldSizeAllowed(geometry.width, geometry.height);
+    minihost::LayerFrameAt(project, cache, 0.0, 1.0, 1.0); // lays the text out: a font error is one line
   } catch (const minihost::FontError& e) {
     CheckOneLine(e.what());
   }

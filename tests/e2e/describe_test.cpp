@@ -1,12 +1,12 @@
 // ravelline-render --describe: what the tool reports about the built module.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "e2e/cli_tool_runner.h"
 #include "pf_params.h"
 #include "tools/ravelline_render/gbk.h"
 #include "tools/ravelline_render/param_names.h"
@@ -15,28 +15,17 @@ namespace {
 
 using nlohmann::json;
 
-struct RunResult {
-  int exit_code = -1;
-  std::string out;
-};
-
-RunResult RunTool(const std::string& arguments) {
-  const std::string command = std::string("'") + RAVELLINE_RENDER_TOOL + "' " + arguments + " 2>/dev/null";
-  RunResult result;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  size_t read = 0;
-  while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) result.out.append(buffer, read);
-  const int status = pclose(pipe);
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+// Runs the tool with `args`; its output files live in a scratch directory of
+// their own.
+ravelline_test::ToolRun RunTool(const std::vector<std::string>& args) {
+  const ravelline_test::ScratchDir scratch;
+  return ravelline_test::RunTool(args, scratch);
 }
 
 class DescribeJsonTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const RunResult run = RunTool("--describe --json --module '" + std::string(RAVELLINE_MODULE_PATH) + "'");
+    const ravelline_test::ToolRun run = RunTool({"--describe", "--json", "--module", RAVELLINE_MODULE_PATH});
     exit_code = run.exit_code;
     description = json::parse(run.out, nullptr, /*allow_exceptions=*/false);
   }
@@ -115,7 +104,7 @@ TEST_F(DescribeJsonTest, ShowsTextsAsUtf8AndTheTypesSettings) {
 }
 
 TEST(DescribeTextTest, PrintsTheParameterListAndTheAboutText) {
-  const RunResult run = RunTool("--describe --module '" + std::string(RAVELLINE_MODULE_PATH) + "'");
+  const ravelline_test::ToolRun run = RunTool({"--describe", "--module", RAVELLINE_MODULE_PATH});
   ASSERT_EQ(run.exit_code, 0);
   for (const char* expected :
        {"name:          Ravelline 1.8", "version:       1.8.0", "out_flags 0x04000006, out_flags2 0x09000008",
@@ -125,7 +114,7 @@ TEST(DescribeTextTest, PrintsTheParameterListAndTheAboutText) {
 }
 
 TEST(DescribeToolTest, AModuleThatCannotBeLoadedIsAnError) {
-  const RunResult run = RunTool("--describe --module /nonexistent/Ravelline.so");
+  const ravelline_test::ToolRun run = RunTool({"--describe", "--module", "/nonexistent/Ravelline.so"});
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_TRUE(run.out.empty());
 }

@@ -85,7 +85,7 @@ TEST_P(RenderCallOrderTest, UnitsAreSampledInTheHostsCallOrder) {
     if (kSamplingCalls.count(call) != 0) sampling.push_back(call);
   }
   EXPECT_EQ(sampling, ExpectedCalls(c));
-  EXPECT_EQ(Outstanding(), "");
+  EXPECT_EQ(host.accounting().Summary(), "");
 }
 
 // "H I T": three units. Range 25-75 of three units is [0, 2): the first unit

@@ -29,7 +29,7 @@ TEST_P(RenderEmptyFramesTest, TheOutputIsTransparentOrTheGuidesGrey) {
   size_t wrong = 0;
   for (const PF_Pixel8& p : pixels) wrong += !SamePixel(p, GetParam().expected);
   EXPECT_EQ(wrong, 0u) << "of " << pixels.size() << " pixels";
-  EXPECT_TRUE(host.accounting().Balanced()) << Outstanding();
+  EXPECT_TRUE(host.accounting().Balanced()) << host.accounting().Summary();
 }
 
 void EmptyText(minihost::Host& host) { host.project().layer.text = ""; }

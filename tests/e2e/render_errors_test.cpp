@@ -109,7 +109,7 @@ class RenderErrorsTest : public RenderModuleTest, public ::testing::WithParamInt
     units_ = int(CoveredColumnRuns(clean_, width_, Backdrop(clean_)).size());
     ASSERT_EQ(units_, 3) << "three units, apart from each other";
     uses_ = CallUses(host.call_log().Entries());
-    ASSERT_TRUE(host.accounting().Balanced()) << Outstanding();
+    ASSERT_TRUE(host.accounting().Balanced()) << host.accounting().Summary();
   }
 
   // Renders with the fault plan as set, then clears it; the units kept.
@@ -124,7 +124,7 @@ class RenderErrorsTest : public RenderModuleTest, public ::testing::WithParamInt
     host.faults().Clear();
     outcome.err = frame.err;
     outcome.kept = KeptPrefix(PixelsOf(*frame.layer_output), clean_, width_);
-    outcome.outstanding = Outstanding();
+    outcome.outstanding = host.accounting().Summary();
     host.accounting().Reset(); // the next case starts even
     return outcome;
   }

@@ -38,8 +38,6 @@ class RenderModuleTest : public ::testing::Test {
     return result;
   }
 
-  std::string Outstanding() { return host.accounting().Summary(); }
-
   minihost::Host host;
 };
 

@@ -22,7 +22,7 @@ class UiDetectionTest : public ::testing::Test {
     host.project().layer.fill_color = {255, 0, 0};
     ASSERT_EQ(host.ParamsSetup(), PF_Err_NONE); // ends with the first UI update
   }
-  void TearDown() override { EXPECT_TRUE(host.accounting().Balanced()) << Outstanding(); }
+  void TearDown() override { EXPECT_TRUE(host.accounting().Balanced()) << host.accounting().Summary(); }
 
   PF_ParamIndex Index(const char* identifier) {
     const auto disk_id = ravelline_render::ParamDiskId(identifier);
@@ -37,7 +37,6 @@ class UiDetectionTest : public ::testing::Test {
   minihost::EffectParam& Param(const char* identifier) {
     return host.project().effect.params.at(size_t(Index(identifier)));
   }
-  std::string Outstanding() { return host.accounting().Summary(); }
 
   minihost::Host host;
 };

@@ -131,7 +131,7 @@ class FramePipelineTest : public ::testing::Test {
     EXPECT_EQ(host.ParamsSetup(), PF_Err_NONE);
   }
   ~FramePipelineTest() override {
-    EXPECT_TRUE(host.accounting().Balanced()) << minihost_test::Report(host);
+    EXPECT_TRUE(host.accounting().Balanced()) << host.accounting().Summary();
     module_log = nullptr;
   }
 

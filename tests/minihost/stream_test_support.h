@@ -39,8 +39,6 @@ class AcquiredSuite {
   SPErr error_ = 0;
 };
 
-inline std::string Report(minihost::Host& host) { return host.accounting().Summary(); }
-
 // Handles (not suites) still open, and violations; empty when all is well.
 inline std::string HandleReport(minihost::Host& host) {
   std::string report;

@@ -16,8 +16,6 @@ namespace {
 
 using minihost_test::AcquiredSuite;
 
-std::string Report(Host& host) { return host.accounting().Summary(); }
-
 class TextServicesTest : public ::testing::Test {
  protected:
   TextServicesTest() {
@@ -29,8 +27,8 @@ class TextServicesTest : public ::testing::Test {
   // The fixture holds its suites to the end; every outline handle must be back
   // and no call may have been a violation.
   void ExpectNothingOutstanding() {
-    EXPECT_EQ(host.accounting().Outstanding("outlines"), 0) << Report(host);
-    EXPECT_TRUE(host.accounting().violations().empty()) << Report(host);
+    EXPECT_EQ(host.accounting().Outstanding("outlines"), 0) << host.accounting().Summary();
+    EXPECT_TRUE(host.accounting().violations().empty()) << host.accounting().Summary();
   }
 
   AEGP_LayerH EffectLayer() {

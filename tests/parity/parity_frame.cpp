@@ -29,7 +29,6 @@
 namespace {
 
 constexpr char kMagic[8] = {'R', 'V', 'P', 'A', 'R', 'I', 'T', '1'};
-constexpr int kFrame = 9; // the layer moves and the units lie at different times
 constexpr double kMatrixTolerance = 1e-3;
 constexpr int kLevelTolerance = 1;
 
@@ -59,7 +58,7 @@ ParityFrame RenderParityFrame() {
 
   ParityFrame frame;
   ravelline_test::TransformWorldRecorder recorder(host);
-  const minihost::FrameResult result = minihost::RenderFrameAt(host, kFrame);
+  const minihost::FrameResult result = minihost::RenderFrameAt(host, ravelline_reliability::kSweepFrame);
   if (result.err != PF_Err_NONE || result.layer_output == nullptr) {
     throw std::runtime_error("the render returned " + std::to_string(result.err) + " " + result.return_msg);
   }

@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "linked_effect.h"
 #include "params/param_ids.h"
 #include "render_scene.h"
+#include "support/linked_effect.h"
 
 namespace ravelline_reliability {
 namespace {
@@ -19,7 +19,7 @@ void Require(PF_Err err, const char* what) {
 // The linked effect attached, with global and parameter set-up done.
 void SetUp(minihost::Host& host) {
   SmallTextLayer(host, "Ab");
-  host.AttachModule(LinkedEffect());
+  host.AttachModule(ravelline_test::LinkedModule());
   Require(host.GlobalSetup(), "global set-up");
   Require(host.ParamsSetup(), "parameter set-up");
 }
@@ -31,7 +31,7 @@ std::vector<SweepCommand> SweepCommands() {
   commands.push_back({"parameter set-up", CommandKind::kParamsSetup,
                       [](minihost::Host& host) {
                         SmallTextLayer(host, "Ab");
-                        host.AttachModule(LinkedEffect());
+                        host.AttachModule(ravelline_test::LinkedModule());
                         Require(host.GlobalSetup(), "global set-up");
                       },
                       [](minihost::Host& host) { return host.ParamsSetup(); }});

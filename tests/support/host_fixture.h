@@ -7,21 +7,10 @@
 
 #include <string>
 
-#include "host/entry_points.h"
-#include "host/pipl.h"
 #include "minihost/host.h"
-#include "minihost/property_list.h"
+#include "support/linked_effect.h"
 
 namespace ravelline_test {
-
-inline std::unique_ptr<minihost::Module> LinkedModule() {
-  const auto list = minihost::ParsePropertyList(ravelline::BuildPropertyList());
-  return minihost::Module::FromEntryPoints(&EffectMain, &PluginDataEntryFunction, list);
-}
-
-inline std::string OutstandingReport(const minihost::Host& host) {
-  return const_cast<minihost::Host&>(host).accounting().Summary();
-}
 
 // Fixture: a host with the linked effect attached, global set-up and parameter
 // set-up done, and a check after every test that nothing is outstanding.
@@ -33,7 +22,7 @@ class EffectHostTest : public ::testing::Test {
     ASSERT_EQ(host.ParamsSetup(), PF_Err_NONE);
     host.PrepareCommandRecords();
   }
-  void TearDown() override { EXPECT_TRUE(host.accounting().Balanced()) << OutstandingReport(host); }
+  void TearDown() override { EXPECT_TRUE(host.accounting().Balanced()) << host.accounting().Summary(); }
 
   minihost::Host host;
   minihost::HostScope scope{host}; // direct calls into effect code are served by `host`

@@ -50,8 +50,6 @@ std::string OwnProgramPath() {
   return path;
 }
 
-std::string OutstandingReport(minihost::Host& host) { return host.accounting().Summary(); }
-
 // The module loaded as code, as a host does once it has read the resource.
 class ModuleLibraryTest : public ::testing::Test {
  protected:
@@ -135,7 +133,7 @@ TEST(HostLoadsWindowsModuleTest, RegistersAndAnswersGlobalAndParameterSetUp) {
 
   ASSERT_EQ(host.ParamsSetup(), PF_Err_NONE);
   EXPECT_EQ(host.project().effect.params.size(), size_t(ravelline::PARAM_COUNT));
-  EXPECT_TRUE(host.accounting().Balanced()) << OutstandingReport(host);
+  EXPECT_TRUE(host.accounting().Balanced()) << host.accounting().Summary();
 }
 
 struct UnloadableModule {

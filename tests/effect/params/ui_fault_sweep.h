@@ -157,7 +157,7 @@ inline ScenarioRun RunScenario(const UiScenario& scenario, const std::function<v
     if (host->SuiteAcquisitions(s.first, s.second) > acquired[s]) run.suites_used.insert(s);
   }
   run.balanced = host->accounting().Balanced();
-  run.report = OutstandingReport(*host);
+  run.report = host->accounting().Summary();
   return run;
 }
 

@@ -265,7 +265,7 @@ TEST_F(UpdateParamsUITest, EarlierErrorWinsOverAFailingRelease) {
     host.faults().FailCall(c.call, kInjectedError, c.nth);
     host.faults().FailCall(c.release, kRelease, c.release_nth);
     EXPECT_EQ(host.UpdateParamsUI(), kInjectedError);
-    EXPECT_TRUE(host.accounting().Balanced()) << ravelline_test::OutstandingReport(host);
+    EXPECT_TRUE(host.accounting().Balanced()) << host.accounting().Summary();
   }
 }
 

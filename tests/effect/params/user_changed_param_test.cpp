@@ -83,7 +83,7 @@ TEST_F(UserChangedParamTest, AnyOtherParameterChangesNothing) {
     EXPECT_EQ(ReadParams(host), before);
     EXPECT_EQ(HostCallsWithoutSuites(host.call_log().Entries()),
               (std::vector<std::string>{"AEGP_GetNewEffectForEffect", "AEGP_DisposeEffect"}));
-    EXPECT_TRUE(host.accounting().Balanced()) << ravelline_test::OutstandingReport(host);
+    EXPECT_TRUE(host.accounting().Balanced()) << host.accounting().Summary();
   }
 }
 
