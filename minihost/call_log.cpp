@@ -1,5 +1,7 @@
 #include "minihost/call_log.h"
 
+#include <algorithm>
+
 namespace minihost {
 
 void CallLog::Enable(bool on) {
@@ -21,6 +23,20 @@ void CallLog::Record(std::string_view call) {
 std::vector<std::string> CallLog::Entries() const {
   std::lock_guard lock(mutex_);
   return entries_;
+}
+
+std::vector<std::string> CallLog::EntriesWithoutSuites() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> calls;
+  for (const std::string& call : entries_) {
+    if (call != "AcquireSuite" && call != "ReleaseSuite") calls.push_back(call);
+  }
+  return calls;
+}
+
+long CallLog::Count(std::string_view call) const {
+  std::lock_guard lock(mutex_);
+  return long(std::count(entries_.begin(), entries_.end(), call));
 }
 
 void CallLog::Clear() {

@@ -16,6 +16,10 @@ class CallLog {
   // Cheap while the log is off: nothing is locked or copied.
   void Record(std::string_view call);
   std::vector<std::string> Entries() const;
+  // The entries without the suite acquisitions and releases.
+  std::vector<std::string> EntriesWithoutSuites() const;
+  // How many entries are `call`.
+  long Count(std::string_view call) const;
   void Clear();
 
  private:

@@ -31,6 +31,16 @@ TEST(CallLogTest, RecordsCallsInOrderWhileEnabled) {
   EXPECT_TRUE(log.Entries().empty());
 }
 
+TEST(CallLogTest, CountsACallAndListsTheCallsWithoutSuites) {
+  minihost::CallLog log;
+  log.Enable(true);
+  for (const char* call : {"AcquireSuite", "fill", "sprintf", "fill", "ReleaseSuite"}) log.Record(call);
+  EXPECT_EQ(log.Count("fill"), 2);
+  EXPECT_EQ(log.Count("AcquireSuite"), 1);
+  EXPECT_EQ(log.Count("iterate"), 0);
+  EXPECT_EQ(log.EntriesWithoutSuites(), (Calls{"fill", "sprintf", "fill"}));
+}
+
 // Every call a module makes goes through Host::Enter, which logs it.
 TEST(CallLogTest, HostLogsTheModulesCallsThroughEnter) {
   minihost::Host host;

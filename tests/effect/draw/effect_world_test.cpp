@@ -20,10 +20,6 @@ class EffectWorldTest : public ravelline_test::EffectHostTest {
   PF_OutData* out_data() { return &host.out_data(); }
   std::string message() { return host.out_data().return_msg; }
   long WorldsOutstanding() { return host.accounting().Outstanding("pf_world"); }
-  long Calls(const std::string& call) {
-    const auto entries = host.call_log().Entries();
-    return long(std::count(entries.begin(), entries.end(), call));
-  }
 };
 
 TEST_F(EffectWorldTest, OnePixelWorldIsAllocatedClearedAndGivenBackOnce) {
@@ -44,8 +40,8 @@ TEST_F(EffectWorldTest, OnePixelWorldIsAllocatedClearedAndGivenBackOnce) {
     EXPECT_STREQ(out_data()->return_msg, ""); // no warning for an allocated world
   }
   EXPECT_EQ(WorldsOutstanding(), 0);
-  EXPECT_EQ(Calls("PF_NewWorld"), 1);
-  EXPECT_EQ(Calls("PF_DisposeWorld"), 1);
+  EXPECT_EQ(host.call_log().Count("PF_NewWorld"), 1);
+  EXPECT_EQ(host.call_log().Count("PF_DisposeWorld"), 1);
   EXPECT_EQ(host.SuitesOutstanding(), 0);
 }
 
@@ -77,8 +73,8 @@ TEST_F(EffectWorldTest, IllegalDimensionsAllocateNothingAndWarnOnUse) {
     EXPECT_EQ(pixels->width, 0);
     EXPECT_EQ(pixels->height, 0);
   }
-  EXPECT_EQ(Calls("PF_NewWorld"), 0);
-  EXPECT_EQ(Calls("PF_DisposeWorld"), 0);
+  EXPECT_EQ(host.call_log().Count("PF_NewWorld"), 0);
+  EXPECT_EQ(host.call_log().Count("PF_DisposeWorld"), 0);
 }
 
 TEST_F(EffectWorldTest, HostRefusingTheWorldIsReportedAndNothingIsDisposed) {
@@ -90,8 +86,8 @@ TEST_F(EffectWorldTest, HostRefusingTheWorldIsReportedAndNothingIsDisposed) {
     EXPECT_FALSE(world.success());
     EXPECT_EQ(message(), "PE_EffectWorld failed to init world of dims: 100 50");
   }
-  EXPECT_EQ(Calls("PF_NewWorld"), 1);
-  EXPECT_EQ(Calls("PF_DisposeWorld"), 0);
+  EXPECT_EQ(host.call_log().Count("PF_NewWorld"), 1);
+  EXPECT_EQ(host.call_log().Count("PF_DisposeWorld"), 0);
 }
 
 TEST_F(EffectWorldTest, FormatOtherThanEightBitOrFloatIsRefused) {
@@ -99,7 +95,7 @@ TEST_F(EffectWorldTest, FormatOtherThanEightBitOrFloatIsRefused) {
   EXPECT_EQ(world.Init(4, 4, PF_PixelFormat_ARGB64), PF_Err_NONE);
   EXPECT_FALSE(world.success());
   EXPECT_EQ(message(), "PE_EffectWorld failed to init, illegal PF_PixelFormat 909206881");
-  EXPECT_EQ(Calls("PF_NewWorld"), 0);
+  EXPECT_EQ(host.call_log().Count("PF_NewWorld"), 0);
   EXPECT_EQ(host.SuitesOutstanding(), 0);
 }
 
@@ -127,7 +123,7 @@ TEST_F(EffectWorldTest, WorldKeepsItsSuiteSoThatItIsGivenBackWhateverTheHostDoes
     host.faults().MakeSuiteUnavailable(kPFWorldSuite, 2);
   }
   EXPECT_STREQ(out_data()->return_msg, "");
-  EXPECT_EQ(Calls("PF_DisposeWorld"), 1);
+  EXPECT_EQ(host.call_log().Count("PF_DisposeWorld"), 1);
   EXPECT_EQ(WorldsOutstanding(), 0);
   EXPECT_EQ(host.SuitesOutstanding(), 0);
 }
@@ -141,7 +137,7 @@ TEST_F(EffectWorldTest, SecondInitGivesTheFirstWorldBack) {
     EXPECT_EQ(WorldsOutstanding(), 1);
     EXPECT_EQ(host.SuitesOutstanding(), 1);
   }
-  EXPECT_EQ(Calls("PF_DisposeWorld"), 2);
+  EXPECT_EQ(host.call_log().Count("PF_DisposeWorld"), 2);
   EXPECT_EQ(WorldsOutstanding(), 0);
   EXPECT_EQ(host.SuitesOutstanding(), 0);
 }

@@ -67,11 +67,6 @@ class DrawUnitTest : public ravelline_test::EffectHostTest {
                     &destination, stroke_pass, fill_rule);
   }
 
-  long Calls(const std::string& call) {
-    const auto entries = host.call_log().Entries();
-    return long(std::count(entries.begin(), entries.end(), call));
-  }
-
   std::array<PF_ParamDef, PARAM_COUNT> defs_{};
   std::array<PF_ParamDef*, PARAM_COUNT> pointers_{};
 };
@@ -89,7 +84,7 @@ TEST_F(DrawUnitTest, FillPutsTheBoxCornerAtTheMargin) {
       EXPECT_EQ(ChannelsOf(world.Pixel(x, y)), expected) << x << ", " << y;
     }
   }
-  EXPECT_EQ(Calls("PF_NewWorld"), 0) << "the fill pass needs no temporary world";
+  EXPECT_EQ(host.call_log().Count("PF_NewWorld"), 0) << "the fill pass needs no temporary world";
   EXPECT_EQ(host.SuitesOutstanding(), 0);
 }
 
@@ -139,8 +134,8 @@ TEST_F(DrawUnitTest, StrokeIsCompositedInFrontOfTheWorld) {
   EXPECT_EQ(ChannelsOf(world.Pixel(3, 3)), (Channels{255, 255, 0, 0})) << "mitred corner";
   EXPECT_EQ(ChannelsOf(world.Pixel(8, 8)), (Channels{255, 0, 0, 255})) << "inside, untouched";
   EXPECT_EQ(ChannelsOf(world.Pixel(0, 0)), (Channels{255, 0, 0, 255})) << "outside, untouched";
-  EXPECT_EQ(Calls("PF_NewWorld"), 1);
-  EXPECT_EQ(Calls("PF_DisposeWorld"), 1);
+  EXPECT_EQ(host.call_log().Count("PF_NewWorld"), 1);
+  EXPECT_EQ(host.call_log().Count("PF_DisposeWorld"), 1);
   EXPECT_EQ(host.SuitesOutstanding(), 0);
 }
 
@@ -190,8 +185,8 @@ TEST_F(DrawUnitTest, ColourQueryFailureIsTheResultAndNothingIsWritten) {
     EXPECT_EQ(ChannelsOf(world.Pixel(1, 1)), (Channels{1, 2, 3, 4})) << "stroke pass " << stroke_pass;
     host.faults().Clear();
   }
-  EXPECT_EQ(Calls("PF_NewWorld"), 0);
-  EXPECT_EQ(Calls("AEGP_IterateGeneric"), 0);
+  EXPECT_EQ(host.call_log().Count("PF_NewWorld"), 0);
+  EXPECT_EQ(host.call_log().Count("AEGP_IterateGeneric"), 0);
 }
 
 TEST_F(DrawUnitTest, InvalidCanvasIsOutOfMemory) {

@@ -300,14 +300,6 @@ PF_Err SampleThroughHost(minihost::Host& host) {
   return err;
 }
 
-std::vector<std::string> HostCallsWithoutSuites(const minihost::Host& host) {
-  std::vector<std::string> calls;
-  for (const std::string& call : const_cast<minihost::Host&>(host).call_log().Entries()) {
-    if (call != "AcquireSuite" && call != "ReleaseSuite") calls.push_back(call);
-  }
-  return calls;
-}
-
 const std::vector<double> kUserBlue{255, 0, 0, 255};
 
 void ShowSolid(minihost::Host& host, std::array<uint8_t, 3> colour) {
@@ -344,7 +336,7 @@ TEST_F(SampleFillColorTest, WritesTheMeanColourWithZeroAlphaAndReleasesInOrder) 
                                              "AEGP_DisposeStream",
                                              "AEGP_CheckinFrame",
                                              "AEGP_Dispose"};
-  EXPECT_EQ(HostCallsWithoutSuites(host), expected);
+  EXPECT_EQ(host.call_log().EntriesWithoutSuites(), expected);
 }
 
 TEST_F(SampleFillColorTest, TransparentFrameLeavesTheColourAsItWas) {
@@ -358,7 +350,7 @@ TEST_F(SampleFillColorTest, TransparentFrameLeavesTheColourAsItWas) {
                                              "AEGP_GetType",
                                              "AEGP_CheckinFrame",
                                              "AEGP_Dispose"};
-  EXPECT_EQ(HostCallsWithoutSuites(host), expected);
+  EXPECT_EQ(host.call_log().EntriesWithoutSuites(), expected);
 }
 
 TEST_F(SampleFillColorTest, NoWorldLeavesTheColourAsItWas) {
@@ -368,7 +360,7 @@ TEST_F(SampleFillColorTest, NoWorldLeavesTheColourAsItWas) {
   EXPECT_EQ(FillColor(), kUserBlue);
   const std::vector<std::string> expected = {"AEGP_NewFromUpstreamOfEffect", "AEGP_RenderAndCheckoutLayerFrame",
                                              "AEGP_GetReceiptWorld", "AEGP_CheckinFrame", "AEGP_Dispose"};
-  EXPECT_EQ(HostCallsWithoutSuites(host), expected);
+  EXPECT_EQ(host.call_log().EntriesWithoutSuites(), expected);
 }
 
 ravelline_test::UiScenario DirectSampling() {

@@ -22,14 +22,6 @@ using ravelline_test::ReadParams;
 
 const std::vector<double> kUserBlue{255, 0, 0, 255};
 
-std::vector<std::string> HostCallsWithoutSuites(const std::vector<std::string>& log) {
-  std::vector<std::string> calls;
-  for (const std::string& call : log) {
-    if (call != "AcquireSuite" && call != "ReleaseSuite") calls.push_back(call);
-  }
-  return calls;
-}
-
 class UserChangedParamTest : public ravelline_test::EffectHostTest {
  protected:
   void SetUp() override {
@@ -81,7 +73,7 @@ TEST_F(UserChangedParamTest, AnyOtherParameterChangesNothing) {
     EXPECT_EQ(host.PressButton(index), PF_Err_NONE);
     host.call_log().Enable(false);
     EXPECT_EQ(ReadParams(host), before);
-    EXPECT_EQ(HostCallsWithoutSuites(host.call_log().Entries()),
+    EXPECT_EQ(host.call_log().EntriesWithoutSuites(),
               (std::vector<std::string>{"AEGP_GetNewEffectForEffect", "AEGP_DisposeEffect"}));
     EXPECT_TRUE(host.accounting().Balanced()) << host.accounting().Summary();
   }
@@ -108,8 +100,7 @@ TEST_F(UserChangedParamTest, NoEffectHandleMeansNoDetection) {
   host.faults().FailCall("AEGP_GetNewEffectForEffect", ravelline_test::kInjectedError);
   EXPECT_EQ(host.PressButton(DETECT_FILL_COLOR), ravelline_test::kInjectedError);
   EXPECT_EQ(FillColor(), kUserBlue);
-  EXPECT_EQ(HostCallsWithoutSuites(host.call_log().Entries()),
-            (std::vector<std::string>{"AEGP_GetNewEffectForEffect"}));
+  EXPECT_EQ(host.call_log().EntriesWithoutSuites(), (std::vector<std::string>{"AEGP_GetNewEffectForEffect"}));
 }
 
 // ---- every host call and every suite failing in turn

@@ -21,13 +21,6 @@ class MotionBlurQueryTest : public EffectHostTest {
     host.project().layer.motion_blur = layer;
     host.project().comp.motion_blur = comp;
   }
-  std::vector<std::string> HostCalls() {
-    std::vector<std::string> calls;
-    for (const std::string& entry : host.call_log().Entries()) {
-      if (entry != "AcquireSuite" && entry != "ReleaseSuite") calls.push_back(entry);
-    }
-    return calls;
-  }
 };
 
 TEST_F(MotionBlurQueryTest, ActiveOnlyWhenLayerAndCompositionBothUseIt) {
@@ -70,7 +63,7 @@ TEST_F(MotionBlurQueryTest, WithoutALayerOrACompositionTheQueryEndsAtOnce) {
     bool active = false;
     EXPECT_EQ(ravelline::IsMotionBlurActive(&host.in_data(), active), PF_Err_NONE);
     EXPECT_FALSE(active);
-    EXPECT_EQ(HostCalls(), c.calls);
+    EXPECT_EQ(host.call_log().EntriesWithoutSuites(), c.calls);
   }
 }
 
@@ -87,7 +80,8 @@ TEST_F(MotionBlurQueryTest, EachFailingCallIsTheResultAndSkipsTheCallsAfterIt) {
     bool active = false;
     EXPECT_EQ(ravelline::IsMotionBlurActive(&host.in_data(), active), kFault);
     EXPECT_FALSE(active);
-    EXPECT_EQ(HostCalls(), std::vector<std::string>(order.begin(), order.begin() + std::ptrdiff_t(failing) + 1));
+    EXPECT_EQ(host.call_log().EntriesWithoutSuites(),
+              std::vector<std::string>(order.begin(), order.begin() + std::ptrdiff_t(failing) + 1));
     EXPECT_EQ(host.SuitesOutstanding(), 0);
   }
 }

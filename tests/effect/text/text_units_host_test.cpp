@@ -97,11 +97,6 @@ class TextUnitsHostTest : public EffectHostTest {
     }
     return glyphs;
   }
-
-  long Calls(const std::string& name) {
-    const auto entries = host.call_log().Entries();
-    return std::count(entries.begin(), entries.end(), name);
-  }
 };
 
 TEST_F(TextUnitsHostTest, CharactersGiveOneUnitPerVisibleGlyphWithItsCounters) {
@@ -184,7 +179,7 @@ TEST_F(TextUnitsHostTest, EmptyTextGivesNoUnits) {
   std::vector<TextUnit> units;
   EXPECT_EQ(Build(DELAY_MODE_CHARACTERS, 5, 5, units), PF_Err_NONE);
   EXPECT_TRUE(units.empty());
-  EXPECT_EQ(Calls("AEGP_DisposeTextOutlines"), 1);
+  EXPECT_EQ(host.call_log().Count("AEGP_DisposeTextOutlines"), 1);
 }
 
 // Each call of the acquisition failing in turn: its code is the result, the
@@ -211,7 +206,7 @@ TEST_F(TextUnitsHostTest, EachFailingCallIsTheResultAndTheOutlinesAreDisposedOnc
     std::vector<TextUnit> units;
     EXPECT_EQ(Build(DELAY_MODE_CHARACTERS, 0, 0, units), kFault);
     EXPECT_EQ(units.size(), c.units);
-    EXPECT_EQ(Calls("AEGP_DisposeTextOutlines"), 1);
+    EXPECT_EQ(host.call_log().Count("AEGP_DisposeTextOutlines"), 1);
 
     // After the failing call only the dispose (and the suite traffic around
     // it) follows.
@@ -276,7 +271,7 @@ TEST_F(TextUnitsHostTest, AMissingSuiteRaises516AndReleasesWhatWasTaken) {
       thrown = code;
     }
     EXPECT_EQ(thrown, PF_Err_BAD_CALLBACK_PARAM);
-    EXPECT_EQ(Calls("AEGP_DisposeTextOutlines"), c.disposes);
+    EXPECT_EQ(host.call_log().Count("AEGP_DisposeTextOutlines"), c.disposes);
     EXPECT_EQ(host.accounting().Outstanding("outlines"), 0);
     EXPECT_EQ(host.SuitesOutstanding(), 0);
   }
