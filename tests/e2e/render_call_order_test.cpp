@@ -18,10 +18,6 @@
 namespace ravelline_e2e {
 namespace {
 
-constexpr PF_ParamIndex kDelayFrames = 1;
-constexpr PF_ParamIndex kRangeStart = 13;
-constexpr PF_ParamIndex kRangeEnd = 14;
-
 const std::set<std::string> kSamplingCalls = {
     "AEGP_ConvertLayerToCompTime", "AEGP_GetLayerToWorldXform", "AEGP_MatrixDecompose4",     "AEGP_GetLayerStreamValue",
     "AEGP_GetNewStreamValue",      "AEGP_DisposeStreamValue",   "AEGP_GetNewEffectForEffect"};

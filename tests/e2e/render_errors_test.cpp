@@ -186,13 +186,6 @@ TEST_P(RenderErrorsTest, EveryMissingHandleIsHandled) {
   }
 }
 
-// Parameter indices in the effect's list.
-constexpr PF_ParamIndex kBlur = 4;
-constexpr PF_ParamIndex kStrokeWidth = 21;
-constexpr PF_ParamIndex kHueEnable = 28;
-constexpr PF_ParamIndex kHueShift = 29;
-constexpr PF_ParamIndex kDelayFrames = 1;
-
 INSTANTIATE_TEST_SUITE_P(
     Setups, RenderErrorsTest,
     ::testing::Values(RenderSetup{"Plain", {}},

@@ -15,8 +15,15 @@
 namespace ravelline_e2e {
 
 // Parameter indices in the effect's list.
+constexpr PF_ParamIndex kDelayFrames = 1;
+constexpr PF_ParamIndex kBlur = 4;
 constexpr PF_ParamIndex kShowGuide = 6;
 constexpr PF_ParamIndex kShowRangeGuide = 12;
+constexpr PF_ParamIndex kRangeStart = 13;
+constexpr PF_ParamIndex kRangeEnd = 14;
+constexpr PF_ParamIndex kStrokeWidth = 21;
+constexpr PF_ParamIndex kHueEnable = 28;
+constexpr PF_ParamIndex kHueShift = 29;
 
 class RenderModuleTest : public ::testing::Test {
  protected:
