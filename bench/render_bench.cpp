@@ -31,6 +31,7 @@
 #include "minihost/render/layer_frame.h"
 #include "minihost/render/layer_render.h"
 #include "minihost/render/param_array.h"
+#include "minihost/text/layer_image.h"
 #include "minihost/text/text_cache.h"
 #include "minihost/time_base.h"
 
@@ -187,6 +188,7 @@ void BM_Floor(benchmark::State& state) {
 
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_t* cr = cairo_create(surface);
+  cairo_translate(cr, -origin[0], -origin[1]); // the layer's image where it lies in the frame
   unsigned char* data = cairo_image_surface_get_data(surface);
   const size_t bytes = size_t(cairo_image_surface_get_stride(surface)) * size_t(height);
   for (auto _ : state) {
@@ -194,17 +196,7 @@ void BM_Floor(benchmark::State& state) {
     std::memset(data, 0, bytes);
     cairo_surface_mark_dirty(surface);
     cairo_new_path(cr);
-    for (const minihost::Outline& outline : text->outlines) {
-      const size_t n = outline.vertices.size();
-      for (size_t k = 0; k < n; ++k) {
-        const PF_PathVertex& a = outline.vertices[k];
-        const PF_PathVertex& b = outline.vertices[(k + 1) % n];
-        if (k == 0) cairo_move_to(cr, a.x - origin[0], a.y - origin[1]);
-        cairo_curve_to(cr, a.tan_out_x - origin[0], a.tan_out_y - origin[1], b.tan_in_x - origin[0],
-                       b.tan_in_y - origin[1], b.x - origin[0], b.y - origin[1]);
-      }
-      cairo_close_path(cr);
-    }
+    for (const minihost::Outline& outline : text->outlines) minihost::AddOutlinePath(cr, outline);
     cairo_fill(cr);
     cairo_surface_flush(surface);
     benchmark::DoNotOptimize(data);

@@ -20,7 +20,9 @@ bool Usable(const RasterTarget& t) {
          t.scale_x > 0 && t.scale_y > 0;
 }
 
-void AddPath(cairo_t* cr, const Outline& outline) {
+} // namespace
+
+void AddOutlinePath(cairo_t* cr, const Outline& outline) {
   const auto& v = outline.vertices;
   if (v.empty()) return;
   cairo_move_to(cr, v[0].x, v[0].y);
@@ -30,8 +32,6 @@ void AddPath(cairo_t* cr, const Outline& outline) {
   }
   cairo_close_path(cr);
 }
-
-} // namespace
 
 PixelRect EnclosingPixels(const Box& box) {
   if (box.empty) return PixelRect{};
@@ -69,7 +69,7 @@ bool RasterizeOutlines(const std::vector<Outline>& outlines, std::array<uint8_t,
     cairo_translate(cr.get(), -target.origin_x, -target.origin_y);
     cairo_scale(cr.get(), target.scale_x, target.scale_y);
     cairo_set_fill_rule(cr.get(), CAIRO_FILL_RULE_WINDING);
-    for (const Outline& outline : outlines) AddPath(cr.get(), outline);
+    for (const Outline& outline : outlines) AddOutlinePath(cr.get(), outline);
     cairo_set_source_rgba(cr.get(), 0, 0, 0, 1);
     cairo_fill(cr.get());
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return false;

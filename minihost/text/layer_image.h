@@ -12,6 +12,8 @@
 #include "minihost/text/text_cache.h"
 #include "pf_basic.h"
 
+typedef struct _cairo cairo_t; // as cairo.h declares it; the library is the host's own
+
 namespace minihost {
 
 // Whole pixels, right and bottom exclusive.
@@ -47,6 +49,9 @@ struct RasterTarget {
 // target left untouched) when the target is unusable or too large to draw.
 bool RasterizeOutlines(const std::vector<Outline>& outlines, std::array<uint8_t, 3> color, const RasterTarget& target);
 bool RasterizeLayer(const Layer& layer, TextCache& cache, const RasterTarget& target); // throws FontError
+
+// Adds `outline` to cr's path as one closed run of cubic segments.
+void AddOutlinePath(cairo_t* cr, const Outline& outline);
 
 // The outline of a solid layer: its rectangle as one closed path.
 Outline SolidOutline(const Layer& layer);
