@@ -32,7 +32,7 @@ SPErr ReleaseSuite(const char* name, A_long version) {
   return ReleaseOutcome(fault, host.accounting().Closed(SuiteKind(name, version)) ? A_Err_NONE : A_Err_PARAMETER);
 }
 
-A_Boolean IsEqual(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+A_long IsEqual(const char* a, const char* b) { return std::strcmp(a, b) == 0 ? 1 : 0; }
 
 void RegisterModuleCallback(Registration* out, const A_u_char* node_name, const A_u_char* match_name,
                             const A_u_char* category, const A_u_char* entry_point, A_long kind, A_long major,

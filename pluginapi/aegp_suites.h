@@ -26,6 +26,8 @@ typedef struct {
 
 // The layer suite keeps one layout across the versions the effect asks for;
 // each version is acquired and released on its own.
+// The layer suite keeps one layout across the versions the effect asks for and
+// grows at its end; each version is acquired and released on its own.
 #define AEGP_LAYER_SUITE_FUNCTIONS                                                                                  \
   AEGP_UnusedFn AEGP_GetCompNumLayers, AEGP_GetCompLayerByIndex, AEGP_GetActiveLayer, AEGP_GetLayerIndex,           \
       AEGP_GetLayerSourceItem, AEGP_GetLayerSourceItemID;                                                           \
@@ -44,8 +46,7 @@ typedef struct {
   AEGP_UnusedFn AEGP_GetLayerDancingRandValue, AEGP_GetLayerID;                                                     \
   A_Err (*AEGP_GetLayerToWorldXform)(AEGP_LayerH aegp_layerH, const A_Time* comp_timeP, A_Matrix4* transform);      \
   AEGP_UnusedFn AEGP_GetLayerToWorldXformFromView, AEGP_SetLayerName, AEGP_GetLayerParent, AEGP_SetLayerParent,     \
-      AEGP_DeleteLayer, AEGP_DuplicateLayer, AEGP_GetLayerFromLayerID, AEGP_GetLayerLabel, AEGP_SetLayerLabel,      \
-      AEGP_GetLayerSamplingQuality, AEGP_SetLayerSamplingQuality
+      AEGP_DeleteLayer, AEGP_DuplicateLayer, AEGP_GetLayerFromLayerID
 
 #define kAEGPLayerSuite "AEGP Layer Suite"
 typedef struct {
@@ -53,11 +54,11 @@ typedef struct {
 } AEGP_LayerSuite11;
 typedef struct {
   AEGP_LAYER_SUITE_FUNCTIONS;
-  AEGP_UnusedFn AEGP_GetTrackMatteLayer;
+  AEGP_UnusedFn AEGP_GetLayerLabel, AEGP_SetLayerLabel;
 } AEGP_LayerSuite13;
 typedef struct {
   AEGP_LAYER_SUITE_FUNCTIONS;
-  AEGP_UnusedFn AEGP_GetTrackMatteLayer, AEGP_SetTrackMatte, AEGP_RemoveTrackMatte;
+  AEGP_UnusedFn AEGP_GetLayerLabel, AEGP_SetLayerLabel, AEGP_GetLayerSamplingQuality, AEGP_SetLayerSamplingQuality;
 } AEGP_LayerSuite14;
 
 #define kAEGPCompSuite "AEGP Comp Suite"
@@ -68,7 +69,15 @@ typedef struct {
   A_Err (*AEGP_GetCompFlags)(AEGP_CompH compH, AEGP_CompFlags* comp_flagsP);
   AEGP_UnusedFn AEGP_GetShowLayerNameOrSourceName, AEGP_SetShowLayerNameOrSourceName, AEGP_GetShowBlendModes,
       AEGP_SetShowBlendModes, AEGP_GetCompFramerate, AEGP_SetCompFrameRate, AEGP_GetCompShutterAnglePhase,
-      AEGP_GetCompShutterFrameRange, AEGP_GetCompSuggestedMotionBlurSamples, AEGP_SetCompSuggestedMotionBlurSamples;
+      AEGP_GetCompShutterFrameRange, AEGP_GetCompSuggestedMotionBlurSamples, AEGP_SetCompSuggestedMotionBlurSamples,
+      AEGP_GetCompMotionBlurAdaptiveSampleLimit, AEGP_SetCompMotionBlurAdaptiveSampleLimit, AEGP_GetCompWorkAreaStart,
+      AEGP_GetCompWorkAreaDuration, AEGP_SetCompWorkAreaStartAndDuration, AEGP_CreateSolidInComp,
+      AEGP_CreateCameraInComp, AEGP_CreateLightInComp, AEGP_CreateComp, AEGP_GetNewCollectionFromCompSelection,
+      AEGP_SetSelection, AEGP_GetCompDisplayStartTime, AEGP_SetCompDisplayStartTime, AEGP_SetCompDuration,
+      AEGP_CreateNullInComp, AEGP_SetCompPixelAspectRatio, AEGP_CreateTextLayerInComp, AEGP_CreateBoxTextLayerInComp,
+      AEGP_SetCompDimensions, AEGP_DuplicateComp, AEGP_GetCompFrameDuration, AEGP_GetMostRecentlyUsedComp,
+      AEGP_CreateVectorLayerInComp, AEGP_GetNewCompMarkerStream, AEGP_GetCompDisplayDropFrame,
+      AEGP_SetCompDisplayDropFrame;
 } AEGP_CompSuite21;
 
 #define kAEGPTextLayerSuite "AEGP Text Layer Suite"
@@ -83,12 +92,12 @@ typedef struct {
 #define kAEGPMathSuite "AEGP Math Suite"
 #define kAEGPMathSuiteVersion1 1
 typedef struct {
-  AEGP_UnusedFn AEGP_IdentityMatrix4, AEGP_MultiplyMatrix4;
+  AEGP_UnusedFn AEGP_IdentityMatrix4, AEGP_MultiplyMatrix4, AEGP_Matrix3ToMatrix4, AEGP_MultiplyMatrix4by3;
   A_Err (*AEGP_MatrixDecompose4)(const A_Matrix4* matrixP, A_FloatPoint3* posP, A_FloatPoint3* scaleP,
                                  A_FloatPoint3* shearP, A_FloatPoint3* rotP);
 } AEGP_MathSuite1;
 
-// The stream suite keeps one layout across the versions the effect asks for.
+// The stream suite has one layout in every version the effect asks for.
 #define AEGP_STREAM_SUITE_FUNCTIONS                                                                                \
   AEGP_UnusedFn AEGP_IsStreamLegal, AEGP_CanVaryOverTime, AEGP_GetValidInterpolations, AEGP_GetNewLayerStream,     \
       AEGP_GetEffectNumParamStreams;                                                                               \
@@ -114,18 +123,16 @@ typedef struct {
 } AEGP_StreamSuite7;
 typedef struct {
   AEGP_STREAM_SUITE_FUNCTIONS;
-  AEGP_UnusedFn AEGP_GetUniqueStreamID;
 } AEGP_StreamSuite8;
 typedef struct {
   AEGP_STREAM_SUITE_FUNCTIONS;
-  AEGP_UnusedFn AEGP_GetUniqueStreamID;
 } AEGP_StreamSuite9;
 
 #define kAEGPDynamicStreamSuite "AEGP Dynamic Stream Suite"
 #define kAEGPDynamicStreamSuiteVersion2 2
 typedef struct {
-  AEGP_UnusedFn AEGP_GetNewStreamRefForLayer, AEGP_GetNewStreamRefForMask, AEGP_GetStreamDepth,
-      AEGP_GetStreamGroupingType, AEGP_GetNumStreamsInGroup, AEGP_GetDynamicStreamFlags;
+  AEGP_UnusedFn AEGP_GetNewStreamRefForLayer, AEGP_GetStreamDepth, AEGP_GetStreamGroupingType,
+      AEGP_GetNumStreamsInGroup, AEGP_GetDynamicStreamFlags;
   A_Err (*AEGP_SetDynamicStreamFlag)(AEGP_StreamRefH streamH, AEGP_DynStreamFlags one_flag, A_Boolean undoableB,
                                      A_Boolean setB);
   AEGP_UnusedFn AEGP_GetNewStreamRefByIndex, AEGP_GetNewStreamRefByMatchname, AEGP_DeleteStream, AEGP_ReorderStream,
@@ -147,7 +154,6 @@ typedef struct {
 } AEGP_EffectSuite2;
 typedef struct {
   AEGP_EFFECT_SUITE_FUNCTIONS;
-  AEGP_UnusedFn AEGP_NumEffectMask, AEGP_GetEffectMaskID, AEGP_AddEffectMask, AEGP_RemoveEffectMask, AEGP_SetEffectMask;
 } AEGP_EffectSuite3;
 
 #define kAEGPLayerRenderOptionsSuite "AEGP Layer Render Options Suite"
@@ -162,24 +168,28 @@ typedef struct {
       AEGP_SetDownsampleFactor, AEGP_GetDownsampleFactor, AEGP_SetMatteMode, AEGP_GetMatteMode;
 } AEGP_LayerRenderOptionsSuite1;
 
-#define AEGP_RENDER_SUITE_FUNCTIONS                                                                  \
-  AEGP_UnusedFn AEGP_RenderAndCheckoutFrame;                                                         \
-  A_Err (*AEGP_RenderAndCheckoutLayerFrame)(                                                         \
-      AEGP_LayerRenderOptionsH optionsH, AEGP_RenderSuiteCheckForCancel cancel_function0,            \
-      AEGP_CancelRefcon cancel_function_refcon0, AEGP_FrameReceiptH * receiptPH);                    \
-  A_Err (*AEGP_CheckinFrame)(AEGP_FrameReceiptH receiptH);                                           \
-  A_Err (*AEGP_GetReceiptWorld)(AEGP_FrameReceiptH receiptH, AEGP_WorldH * worldPH);                 \
-  AEGP_UnusedFn AEGP_GetRenderedRegion, AEGP_IsRenderedFrameSufficient, AEGP_RenderNewItemSoundData, \
-      AEGP_GetCurrentTimestamp, AEGP_HasItemChangedSinceTimestamp, AEGP_IsItemWorthwhileToRender,    \
-      AEGP_CheckinRenderedFrame, AEGP_GetReceiptGuid
-
+// Version 3 has no layer renders; version 8 adds them, and its asynchronous
+// pair, before the check-in.
 #define kAEGPRenderSuite "AEGP Render Suite"
 typedef struct {
-  AEGP_RENDER_SUITE_FUNCTIONS;
+  AEGP_UnusedFn AEGP_RenderAndCheckoutFrame;
+  A_Err (*AEGP_CheckinFrame)(AEGP_FrameReceiptH receiptH);
+  A_Err (*AEGP_GetReceiptWorld)(AEGP_FrameReceiptH receiptH, AEGP_WorldH* worldPH);
+  AEGP_UnusedFn AEGP_GetRenderedRegion, AEGP_IsRenderedFrameSufficient, AEGP_RenderNewItemSoundData,
+      AEGP_GetCurrentTimestamp, AEGP_HasItemChangedSinceTimestamp, AEGP_IsItemWorthwhileToRender,
+      AEGP_CheckinRenderedFrame, AEGP_GetReceiptGuid;
 } AEGP_RenderSuite3;
 typedef struct {
-  AEGP_RENDER_SUITE_FUNCTIONS;
+  AEGP_UnusedFn AEGP_RenderAndCheckoutFrame;
+  A_Err (*AEGP_RenderAndCheckoutLayerFrame)(AEGP_LayerRenderOptionsH optionsH,
+                                            AEGP_RenderSuiteCheckForCancel cancel_function0,
+                                            AEGP_CancelRefcon cancel_function_refcon0, AEGP_FrameReceiptH* receiptPH);
   AEGP_UnusedFn AEGP_RenderAndCheckoutLayerFrame_Async, AEGP_CancelAsyncRequest;
+  A_Err (*AEGP_CheckinFrame)(AEGP_FrameReceiptH receiptH);
+  A_Err (*AEGP_GetReceiptWorld)(AEGP_FrameReceiptH receiptH, AEGP_WorldH* worldPH);
+  AEGP_UnusedFn AEGP_GetRenderedRegion, AEGP_IsRenderedFrameSufficient, AEGP_RenderNewItemSoundData,
+      AEGP_GetCurrentTimestamp, AEGP_HasItemChangedSinceTimestamp, AEGP_IsItemWorthwhileToRender,
+      AEGP_CheckinRenderedFrame, AEGP_GetReceiptGuid;
 } AEGP_RenderSuite8;
 
 #define kAEGPWorldSuite "AEGP World Suite"

@@ -9,14 +9,15 @@ extern "C" {
 
 typedef A_long AEGP_PluginID;
 
-typedef struct _AEGP_Layer* AEGP_LayerH;
-typedef struct _AEGP_Comp* AEGP_CompH;
-typedef struct _AEGP_EffectRef* AEGP_EffectRefH;
-typedef struct _AEGP_StreamRef* AEGP_StreamRefH;
-typedef struct _AEGP_World* AEGP_WorldH;
-typedef struct _AEGP_TextOutlines* AEGP_TextOutlinesH;
-typedef struct _AEGP_LayerRenderOptions* AEGP_LayerRenderOptionsH;
-typedef struct _AEGP_FrameReceipt* AEGP_FrameReceiptH;
+// The host's objects are handles: pointers to the host's own pointers.
+typedef struct _AEGP_Layer** AEGP_LayerH;
+typedef struct _AEGP_Comp** AEGP_CompH;
+typedef struct _AEGP_EffectRef** AEGP_EffectRefH;
+typedef struct _AEGP_StreamRef** AEGP_StreamRefH;
+typedef struct _AEGP_World** AEGP_WorldH;
+typedef struct _AEGP_TextOutlines** AEGP_TextOutlinesH;
+typedef struct _AEGP_LayerRenderOptions** AEGP_LayerRenderOptionsH;
+typedef struct _AEGP_FrameReceipt** AEGP_FrameReceiptH;
 typedef struct _AEGP_MaskOutlineVal** AEGP_MaskOutlineValH;
 typedef struct _AEGP_TextDocument** AEGP_TextDocumentH;
 typedef struct _AEGP_Marker* AEGP_MarkerValP;
@@ -58,7 +59,7 @@ enum {
 typedef A_long AEGP_WorldType;
 enum { AEGP_WorldType_NONE = 0, AEGP_WorldType_8 = 1, AEGP_WorldType_16 = 2, AEGP_WorldType_32 = 3 };
 
-typedef A_long AEGP_LTimeMode;
+typedef A_short AEGP_LTimeMode;
 enum { AEGP_LTimeMode_LayerTime = 0, AEGP_LTimeMode_CompTime = 1 };
 
 typedef A_long AEGP_LayerStream;
@@ -83,12 +84,12 @@ enum {
   AEGP_StreamType_ARB = 7
 };
 
-typedef A_long AEGP_DynStreamFlags;
+typedef A_u_long AEGP_DynStreamFlags;
 enum {
   AEGP_DynStreamFlag_ACTIVE_EYEBALL = 0x1,
   AEGP_DynStreamFlag_HIDDEN = 0x2,
-  AEGP_DynStreamFlag_DISABLED = 0x4,
-  AEGP_DynStreamFlag_ELIDED = 0x8,
+  AEGP_DynStreamFlag_DISABLED = 0x10,
+  AEGP_DynStreamFlag_ELIDED = 0x20,
   AEGP_DynStreamFlag_SHOWN_WHEN_EMPTY = 0x400,
   AEGP_DynStreamFlag_SKIP_REVEAL_WHEN_UNHIDDEN = 0x10000
 };

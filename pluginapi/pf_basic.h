@@ -15,7 +15,7 @@ typedef uint16_t A_u_short;
 typedef char A_char;
 typedef uint8_t A_u_char;
 typedef uint8_t A_Boolean;
-typedef uint8_t PF_Boolean;
+typedef char PF_Boolean; // plain char, signed on the host's platforms
 typedef double A_FpLong;
 typedef float A_FpShort;
 typedef double PF_FpLong;
@@ -143,7 +143,7 @@ enum {
   PF_PixelFormat_ARGB32 = 0x62677261,  // "argb"
   PF_PixelFormat_ARGB64 = 0x36316561,  // "ae16"
   PF_PixelFormat_ARGB128 = 0x32336561, // "ae32"
-  PF_PixelFormat_INVALID = 0x44494C47  // "GLID"
+  PF_PixelFormat_INVALID = 0x66646162  // "badf"
 };
 
 enum { PF_Quality_DRAWING_AUDIO = -1, PF_Quality_LO = 0, PF_Quality_HI = 1 };

@@ -45,7 +45,7 @@ typedef struct {
   int (*sprintf)(A_char* buffer, const A_char* format, ...);
   A_char* (*strcpy)(A_char* dest, const A_char* src);
   PF_UnusedCallback asin, acos;
-  void* ansi_procs[1];
+  A_long ansi_procs[1];
 } PF_ANSICallbacks;
 
 typedef struct {

@@ -82,7 +82,7 @@ typedef struct {
   A_short display_flags;
 } PF_FixedSliderDef;
 
-typedef A_long PF_FSliderFlags;
+typedef A_u_long PF_FSliderFlags;
 
 typedef struct {
   PF_FpLong value;
@@ -107,9 +107,9 @@ typedef struct {
 
 typedef struct {
   A_long value;
-  A_long reserved;
-  A_long reserved1;
   PF_Boolean dephault;
+  A_char reserved;
+  A_short reserved1;
   union {
     A_long id;
     const A_char* nameptr;

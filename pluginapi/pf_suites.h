@@ -72,8 +72,8 @@ typedef struct {
   PF_Err (*PF_PathNumSegments)(PF_ProgPtr effect_ref, PF_PathOutlinePtr pathP, A_long* num_segmentsPL);
   PF_Err (*PF_PathVertexInfo)(PF_ProgPtr effect_ref, PF_PathOutlinePtr pathP, PF_PathVertexIndex which_pointL,
                               PF_PathVertex* vertexP);
-  PF_UnusedFn PF_PathPrepareSegLength, PF_PathGetSegLength, PF_PathEval, PF_PathCleanup, PF_PathIsInverted,
-      PF_PathGetMaskMode, PF_PathGetName;
+  PF_UnusedFn PF_PathPrepareSegLength, PF_PathGetSegLength, PF_PathEvalSegLength, PF_PathEvalSegLengthDeriv1,
+      PF_PathCleanupSegLength, PF_PathIsInverted, PF_PathGetMaskMode, PF_PathGetName;
 } PF_PathDataSuite1;
 
 #ifdef __cplusplus

@@ -14,7 +14,7 @@ typedef A_long SPErr;
 typedef struct SPBasicSuite {
   SPErr (*AcquireSuite)(const char* name, A_long version, const void** suite);
   SPErr (*ReleaseSuite)(const char* name, A_long version);
-  A_Boolean (*IsEqual)(const char* token1, const char* token2);
+  A_long (*IsEqual)(const char* token1, const char* token2); // non-zero when equal
   SPErr (*AllocateBlock)(size_t size, void** block);
   SPErr (*FreeBlock)(void* block);
   SPErr (*ReallocateBlock)(void* block, size_t newSize, void** newblock);

@@ -116,9 +116,9 @@ A_Err CheckinFrame(AEGP_FrameReceiptH receiptH) {
   return ReleaseHandle(fault, state.receipts, receiptH);
 }
 
+// Version 3 has the receipts only; version 8 renders layer frames too.
 template <typename RenderSuite>
-void FillRenderSuite(RenderSuite& suite) {
-  suite.AEGP_RenderAndCheckoutLayerFrame = &RenderAndCheckoutLayerFrame;
+void FillReceiptCalls(RenderSuite& suite) {
   suite.AEGP_GetReceiptWorld = &GetReceiptWorld;
   suite.AEGP_CheckinFrame = &CheckinFrame;
 }
@@ -130,8 +130,10 @@ void RegisterRenderServices(Host& host) {
                                                                  kAEGPLayerRenderOptionsSuiteVersion1);
   options.AEGP_NewFromUpstreamOfEffect = &NewFromUpstreamOfEffect;
   options.AEGP_Dispose = &DisposeOptions;
-  FillRenderSuite(host.SuiteTable<AEGP_RenderSuite3>(kAEGPRenderSuite, 3));
-  FillRenderSuite(host.SuiteTable<AEGP_RenderSuite8>(kAEGPRenderSuite, 8));
+  FillReceiptCalls(host.SuiteTable<AEGP_RenderSuite3>(kAEGPRenderSuite, 3));
+  auto& render = host.SuiteTable<AEGP_RenderSuite8>(kAEGPRenderSuite, 8);
+  FillReceiptCalls(render);
+  render.AEGP_RenderAndCheckoutLayerFrame = &RenderAndCheckoutLayerFrame;
   // Every command carries the times of the host's frame; a render sets its own.
   host.in_data_preparers().push_back(
       [](Host& h, PF_InData& in_data) { WriteFrameTimes(FrameTimesAt(h.project(), HostFrame(h)), in_data); });

@@ -46,7 +46,7 @@ SPErr CountingReleaseSuite(const char* name, A_long version) {
   return err;
 }
 
-A_Boolean SameName(const char* a, const char* b) { return minihost::CurrentHost().basic_suite()->IsEqual(a, b); }
+A_long SameName(const char* a, const char* b) { return minihost::CurrentHost().basic_suite()->IsEqual(a, b); }
 
 SPBasicSuite counting_suite{
     &CountingAcquireSuite, &CountingReleaseSuite, &SameName, nullptr, nullptr, nullptr, nullptr};

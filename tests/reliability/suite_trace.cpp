@@ -11,7 +11,7 @@ SPErr TracedReleaseSuite(const char* name, A_long version) {
   return minihost::CurrentHost().basic_suite()->ReleaseSuite(name, version);
 }
 
-A_Boolean TracedIsEqual(const char* a, const char* b) { return minihost::CurrentHost().basic_suite()->IsEqual(a, b); }
+A_long TracedIsEqual(const char* a, const char* b) { return minihost::CurrentHost().basic_suite()->IsEqual(a, b); }
 
 } // namespace
 
