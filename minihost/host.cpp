@@ -169,6 +169,18 @@ CallFault Host::Enter(const char* call) {
   return faults_.OnCall(call);
 }
 
+std::string Host::SuiteOfTable(const std::type_info& table) const {
+  auto it = suite_types_.find(std::type_index(table));
+  return it == suite_types_.end() ? std::string("an unknown suite") : it->second;
+}
+
+void RecordUnservedSlotCall(const std::type_info& table, std::size_t slot) {
+  Host* host = CurrentHostOrNull();
+  if (host == nullptr) return;
+  host->accounting().Violation("call through slot " + std::to_string(slot) + " of " + host->SuiteOfTable(table) +
+                               ", which the host does not serve");
+}
+
 const void* Host::FindSuite(const std::string& name, A_long version) const {
   auto it = suites_.find({name, version});
   return it == suites_.end() ? nullptr : it->second.get();

@@ -17,9 +17,13 @@
 #include "minihost/fault_plan.h"
 #include "minihost/module.h"
 #include "minihost/project.h"
+#include "minihost/unserved_slots.h"
 #include "pluginapi.h"
 
 namespace minihost {
+
+// How the accounting names a suite: "suite <name> <version>".
+std::string SuiteKind(const std::string& name, A_long version);
 
 class Host {
  public:
@@ -78,17 +82,22 @@ class Host {
   CallFault Enter(const char* call);
 
   // ---- suites served to the module, by (name, version). A pair that was never
-  // registered is refused. Services fill in the functions they serve.
+  // registered is refused. A new table has an unserved-slot function in every
+  // slot (minihost/unserved_slots.h); services fill in the functions they serve.
   template <typename Table>
   Table& SuiteTable(const std::string& name, A_long version) {
     auto key = std::make_pair(name, version);
     auto it = suites_.find(key);
     if (it == suites_.end()) {
       auto table = std::make_shared<Table>();
+      FillUnservedSlots(table.get());
       it = suites_.emplace(key, std::shared_ptr<void>(table)).first;
+      suite_types_.emplace(std::type_index(typeid(Table)), SuiteKind(name, version));
     }
     return *static_cast<Table*>(it->second.get());
   }
+  // The suite whose table has type `table`, as "suite <name> <version>".
+  std::string SuiteOfTable(const std::type_info& table) const;
   const void* FindSuite(const std::string& name, A_long version) const;
   SPBasicSuite* basic_suite() { return &basic_; }
   PF_UtilCallbacks& utils() { return utils_; }
@@ -119,6 +128,7 @@ class Host {
   PF_OutData out_data_{};
   int effect_token_ = 0;
   std::map<std::pair<std::string, A_long>, std::shared_ptr<void>> suites_;
+  std::unordered_map<std::type_index, std::string> suite_types_;
   std::vector<std::function<void(Host&, PF_InData&)>> in_data_preparers_;
   std::mutex state_mutex_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> state_;
@@ -139,7 +149,5 @@ class HostScope {
  private:
   Host* previous_;
 };
-
-std::string SuiteKind(const std::string& name, A_long version);
 
 } // namespace minihost
