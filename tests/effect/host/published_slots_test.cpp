@@ -185,8 +185,8 @@ TEST_F(PublishedSlotsTest, RenderDecomposesTheLayerMatrixThroughItsOwnSlot) {
 
   layout_.laid_out = true;
   const minihost::FrameResult published = minihost::RenderFrameAt(host, 12);
-  ASSERT_EQ(published.err, PF_Err_NONE) << published.return_msg;
   EXPECT_EQ(WrongCalls(), std::vector<std::string>{});
+  ASSERT_EQ(published.err, PF_Err_NONE) << published.return_msg;
   EXPECT_EQ(Bytes(*published.layer_output), Bytes(*own.layer_output));
 }
 
@@ -195,8 +195,9 @@ TEST_F(PublishedSlotsTest, UiUpdateHidesParametersThroughTheFlagSlot) {
     host.project().effect.params.at(size_t(index)).hidden = false;
   }
   layout_.laid_out = true;
-  ASSERT_EQ(host.UpdateParamsUI(), PF_Err_NONE);
+  const PF_Err err = host.UpdateParamsUI();
   EXPECT_EQ(WrongCalls(), std::vector<std::string>{});
+  ASSERT_EQ(err, PF_Err_NONE);
   for (ParamIndex index : {BOUNDS_LEFT, BOUNDS_TOP, BOUNDS_RIGHT, BOUNDS_BOTTOM, IS_INIT}) {
     EXPECT_TRUE(host.project().effect.params.at(size_t(index)).hidden) << index;
   }
@@ -205,8 +206,9 @@ TEST_F(PublishedSlotsTest, UiUpdateHidesParametersThroughTheFlagSlot) {
 TEST_F(PublishedSlotsTest, DetectionReadsTheReceiptWorldAndChecksTheFrameIn) {
   host.project().layer.fill_color = {10, 180, 220};
   layout_.laid_out = true;
-  ASSERT_EQ(host.PressButton(DETECT_FILL_COLOR), PF_Err_NONE) << host.ReturnMessage();
+  const PF_Err err = host.PressButton(DETECT_FILL_COLOR);
   EXPECT_EQ(WrongCalls(), std::vector<std::string>{});
+  ASSERT_EQ(err, PF_Err_NONE);
   EXPECT_EQ(host.project().effect.params.at(size_t(FILL_COLOR)).value.constant, (std::vector<double>{0, 10, 180, 220}));
   // TearDown proves the receipt went back to the host.
 }
