@@ -93,6 +93,10 @@ TEST_F(DescribeJsonTest, ShowsTextsAsUtf8AndTheTypesSettings) {
   const json& auto_detect = Param(19);
   EXPECT_EQ(auto_detect["label"], "（已弃用）");
   EXPECT_EQ(auto_detect["default"], false);
+  // The host reads a checkbox's label where the host's layout keeps it.
+  EXPECT_EQ(Param(24)["label"], "单独描边");
+  EXPECT_EQ(Param(37)["label"], "Is Init");
+  EXPECT_EQ(Param(6)["label"], "");
 
   EXPECT_EQ(Param(17)["default"], json({{"alpha", 255}, {"red", 255}, {"green", 255}, {"blue", 255}}));
   EXPECT_EQ(Param(29)["type"], "angle");
