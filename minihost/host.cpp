@@ -9,6 +9,7 @@ namespace minihost {
 namespace {
 
 thread_local Host* current_host = nullptr;
+thread_local const Host* reading_host = nullptr; // whose project this thread reads
 
 SPErr AcquireSuite(const char* name, A_long version, const void** suite) {
   Host& host = CurrentHost();
@@ -70,6 +71,21 @@ Host& CurrentHost() {
 
 Host* CurrentHostOrNull() { return current_host; }
 
+ProjectReading::ProjectReading(Host& host) : previous_(reading_host) {
+  if (reading_host != &host) lock_ = std::shared_lock(host.project_mutex_);
+  reading_host = &host;
+}
+
+ProjectReading::~ProjectReading() { reading_host = previous_; }
+
+std::unique_lock<std::shared_mutex> Host::WriteProject(const char* what) {
+  if (reading_host == this) {
+    accounting_.Violation(std::string(what) + " while a frame renders: the project does not change under a render");
+    return {};
+  }
+  return std::unique_lock(project_mutex_);
+}
+
 HostScope::HostScope(Host& host) : previous_(current_host) { current_host = &host; }
 HostScope::~HostScope() { current_host = previous_; }
 
@@ -98,29 +114,39 @@ void Host::AttachModule(std::unique_ptr<Module> module) {
 
 void Host::LoadModule(const std::string& path) { AttachModule(Module::Load(path)); }
 
+Host::CommandRecords& Host::Records() {
+  std::lock_guard lock(records_mutex_);
+  auto& records = records_[std::this_thread::get_id()];
+  if (!records) records = std::make_unique<CommandRecords>();
+  return *records;
+}
+
 void Host::PrepareCommandRecords() {
-  in_data_ = PF_InData{};
-  out_data_ = PF_OutData{};
-  in_data_.utils = &utils_;
-  in_data_.effect_ref = effect_ref();
-  in_data_.quality = PF_Quality_HI;
-  in_data_.version = PF_SpecVersion{13, 28};
-  in_data_.appl_id = appl_id;
-  in_data_.num_params = A_long(project_.effect.params.size());
-  in_data_.time_step = 1;
-  in_data_.local_time_step = 1;
-  in_data_.time_scale = 1;
-  in_data_.downsample_x = PF_RationalScale{1, 1};
-  in_data_.downsample_y = PF_RationalScale{1, 1};
-  in_data_.pixel_aspect_ratio = PF_RationalScale{1, 1};
-  in_data_.pica_basicP = &basic_;
-  for (auto& prepare : in_data_preparers_) prepare(*this, in_data_);
+  CommandRecords& records = Records();
+  PF_InData& in_data = records.in_data;
+  in_data = PF_InData{};
+  records.out_data = PF_OutData{};
+  in_data.utils = &utils_;
+  in_data.effect_ref = effect_ref();
+  in_data.quality = PF_Quality_HI;
+  in_data.version = PF_SpecVersion{13, 28};
+  in_data.appl_id = appl_id;
+  in_data.num_params = A_long(project_.effect.params.size());
+  in_data.time_step = 1;
+  in_data.local_time_step = 1;
+  in_data.time_scale = 1;
+  in_data.downsample_x = PF_RationalScale{1, 1};
+  in_data.downsample_y = PF_RationalScale{1, 1};
+  in_data.pixel_aspect_ratio = PF_RationalScale{1, 1};
+  in_data.pica_basicP = &basic_;
+  for (auto& prepare : in_data_preparers_) prepare(*this, in_data);
 }
 
 PF_Err Host::SendCommand(PF_Cmd cmd, PF_ParamDef* params[], PF_LayerDef* output, void* extra) {
   if (module_ == nullptr || module_->main() == nullptr) return PF_Err_INVALID_CALLBACK;
   HostScope scope(*this);
-  return module_->main()(cmd, &in_data_, &out_data_, params, output, extra);
+  CommandRecords& records = Records();
+  return module_->main()(cmd, &records.in_data, &records.out_data, params, output, extra);
 }
 
 PF_Err Host::GlobalSetup() {
@@ -130,11 +156,17 @@ PF_Err Host::GlobalSetup() {
 
 PF_Err Host::DeclareParams() {
   auto& params = project_.effect.params;
-  params.assign(1, EffectParam{});
-  params[0].def.param_type = PF_Param_LAYER;
+  {
+    const auto writing = WriteProject("the parameter set-up");
+    if (!writing.owns_lock()) return PF_Err_BAD_CALLBACK_PARAM;
+    params.assign(1, EffectParam{});
+    params[0].def.param_type = PF_Param_LAYER;
+  }
   PrepareCommandRecords();
   const PF_Err err = SendCommand(PF_Cmd_PARAMS_SETUP);
   if (err != PF_Err_NONE) return err;
+  const auto writing = WriteProject("the parameter set-up");
+  if (!writing.owns_lock()) return PF_Err_BAD_CALLBACK_PARAM;
   for (EffectParam& param : params) param.ui_flags = param.def.ui_flags; // the declared state is the first
   return PF_Err_NONE;
 }
@@ -145,8 +177,9 @@ PF_Err Host::ParamsSetup() {
   return UpdateParamsUI();
 }
 
-std::string Host::ReturnMessage() const {
-  return std::string(out_data_.return_msg, strnlen(out_data_.return_msg, sizeof(out_data_.return_msg)));
+std::string Host::ReturnMessage() {
+  const PF_OutData& out = out_data();
+  return std::string(out.return_msg, strnlen(out.return_msg, sizeof(out.return_msg)));
 }
 
 PF_Err Host::UpdateParamsUI() { return SendUpdateParamsUI(*this); }

@@ -6,7 +6,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
+#include <thread>
 #include <typeindex>
 #include <unordered_map>
 #include <utility>
@@ -42,6 +44,12 @@ class Host {
 
   // ---- commands. Each prepares fresh in_data/out_data records, makes this host
   // the current one on the calling thread, and sends the command.
+  //
+  // As in a real host, render commands may come from several threads at once
+  // (each thread has its own command records and host frame, and the project
+  // stays as it is while a frame renders: see ProjectReading), while the
+  // commands that change the project (parameter set-up, UI updates, changed
+  // parameters) come from one thread at a time.
   PF_Err SendCommand(PF_Cmd cmd, PF_ParamDef* params[] = nullptr, PF_LayerDef* output = nullptr, void* extra = nullptr);
   PF_Err GlobalSetup();
   // Collects the parameter definitions into the project's effect instance
@@ -59,12 +67,15 @@ class Host {
   PF_Err PressButton(PF_ParamIndex index);
   PF_Err SetParam(PF_ParamIndex index, std::vector<double> value);
 
-  // The records of the latest (or the next, for direct calls) command.
-  PF_InData& in_data() { return in_data_; }
-  PF_OutData& out_data() { return out_data_; }
-  // out_data's return_msg as a string (the latest command's message).
-  std::string ReturnMessage() const;
-  // Resets in_data/out_data to what a command at the current time receives.
+  // The records of the calling thread's latest (or next, for direct calls)
+  // command.
+  PF_InData& in_data() { return Records().in_data; }
+  PF_OutData& out_data() { return Records().out_data; }
+  // out_data's return_msg as a string (the calling thread's latest command's
+  // message).
+  std::string ReturnMessage();
+  // Resets the calling thread's in_data/out_data to what a command at the
+  // current time receives.
   // Services that add time or frame fields hook in through in_data_preparers.
   void PrepareCommandRecords();
   std::vector<std::function<void(Host&, PF_InData&)>>& in_data_preparers() { return in_data_preparers_; }
@@ -72,6 +83,12 @@ class Host {
   // ---- the project, accounting, faults, call log
   Project& project() { return project_; }
   const Project& project() const { return project_; }
+  // A module's write into the project (a stream value, a flag, a parameter's
+  // UI state) holds the project while it writes, and so waits for the frames
+  // being rendered (ProjectReading). On a thread that is rendering a frame the
+  // write is refused: the lock comes back empty and a violation is recorded,
+  // since the project does not change under a render. `what` names the write.
+  std::unique_lock<std::shared_mutex> WriteProject(const char* what);
   Accounting& accounting() { return accounting_; }
   FaultPlan& faults() { return faults_; }
   CallLog& call_log() { return call_log_; }
@@ -124,8 +141,15 @@ class Host {
   CallLog call_log_;
   SPBasicSuite basic_{};
   PF_UtilCallbacks utils_{};
-  PF_InData in_data_{};
-  PF_OutData out_data_{};
+  struct CommandRecords {
+    PF_InData in_data{};
+    PF_OutData out_data{};
+  };
+  CommandRecords& Records();
+  std::mutex records_mutex_;
+  std::unordered_map<std::thread::id, std::unique_ptr<CommandRecords>> records_;
+  std::shared_mutex project_mutex_;
+  friend class ProjectReading;
   int effect_token_ = 0;
   std::map<std::pair<std::string, A_long>, std::shared_ptr<void>> suites_;
   std::unordered_map<std::type_index, std::string> suite_types_;
@@ -137,6 +161,21 @@ class Host {
 // The host serving the calling thread's current command.
 Host& CurrentHost();
 Host* CurrentHostOrNull();
+
+// Holds the project of `host` unchanged for a scope on this thread: a frame's
+// render reads it from start to end while other threads may render too. A
+// second reading of the same host on the same thread adds nothing.
+class ProjectReading {
+ public:
+  explicit ProjectReading(Host& host);
+  ~ProjectReading();
+  ProjectReading(const ProjectReading&) = delete;
+  ProjectReading& operator=(const ProjectReading&) = delete;
+
+ private:
+  std::shared_lock<std::shared_mutex> lock_;
+  const Host* previous_;
+};
 
 // Makes `host` the current host of this thread for a scope.
 class HostScope {

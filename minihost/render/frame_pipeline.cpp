@@ -34,6 +34,7 @@ void WriteFrameRecords(const FrameOptions& options, const FrameGeometry& geometr
 FrameResult RenderFrameAt(Host& host, int frame, const FrameOptions& options) {
   const double scale_x = Factor(options.downsample_x);
   const double scale_y = Factor(options.downsample_y);
+  ProjectReading reading(host); // the project stays as it is until the frame is composited
   RenderingFrame rendering(host, frame);
 
   FrameResult result;

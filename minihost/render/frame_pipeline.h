@@ -20,6 +20,11 @@
 // Everything the pipeline allocates for the command is released when it
 // returns; the layer output and the composited frame are handed to the caller.
 //
+// Several threads may render frames of one host at once, as a real host's
+// render threads do: each holds the project unchanged while its frame renders
+// (ProjectReading), and the module's writes from a UI command on another
+// thread wait for the frames in flight.
+//
 //   minihost::Host host;
 //   host.LoadModule(path);
 //   host.GlobalSetup();

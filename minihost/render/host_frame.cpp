@@ -1,6 +1,8 @@
 #include "minihost/render/host_frame.h"
 
 #include <mutex>
+#include <thread>
+#include <unordered_map>
 
 #include "minihost/host.h"
 #include "minihost/time_base.h"
@@ -8,10 +10,11 @@
 namespace minihost {
 namespace {
 
+// The frame each thread renders, for the threads that render one now.
 struct HostFrameState {
   explicit HostFrameState(Host&) {}
   std::mutex mutex;
-  std::optional<int> rendering;
+  std::unordered_map<std::thread::id, int> rendering;
 };
 
 } // namespace
@@ -19,7 +22,8 @@ struct HostFrameState {
 int HostFrame(Host& host) {
   HostFrameState& state = host.State<HostFrameState>();
   std::lock_guard lock(state.mutex);
-  return state.rendering.value_or(host.project().comp.current_frame);
+  const auto it = state.rendering.find(std::this_thread::get_id());
+  return it != state.rendering.end() ? it->second : host.project().comp.current_frame;
 }
 
 A_Time HostCompTime(Host& host) { return CompTimeOfFrame(host.project().comp, HostFrame(host)); }
@@ -27,14 +31,21 @@ A_Time HostCompTime(Host& host) { return CompTimeOfFrame(host.project().comp, Ho
 RenderingFrame::RenderingFrame(Host& host, int frame) : host_(host) {
   HostFrameState& state = host.State<HostFrameState>();
   std::lock_guard lock(state.mutex);
-  previous_ = state.rendering;
-  state.rendering = frame;
+  const auto [it, added] = state.rendering.try_emplace(std::this_thread::get_id(), frame);
+  if (!added) {
+    previous_ = it->second;
+    it->second = frame;
+  }
 }
 
 RenderingFrame::~RenderingFrame() {
   HostFrameState& state = host_.State<HostFrameState>();
   std::lock_guard lock(state.mutex);
-  state.rendering = previous_;
+  if (previous_) {
+    state.rendering[std::this_thread::get_id()] = *previous_;
+  } else {
+    state.rendering.erase(std::this_thread::get_id());
+  }
 }
 
 } // namespace minihost

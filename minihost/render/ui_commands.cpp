@@ -44,7 +44,11 @@ PF_Err SetParamValue(Host& host, PF_ParamIndex index, std::vector<double> value)
   EffectParam& param = host.project().effect.params[size_t(index)];
   const size_t size = ValueSize(param.def.param_type);
   if (size == 0 || value.size() != size) return PF_Err_BAD_CALLBACK_PARAM;
-  param.value.Set(std::move(value));
+  {
+    const auto writing = host.WriteProject("a parameter's new value");
+    if (!writing.owns_lock()) return PF_Err_BAD_CALLBACK_PARAM;
+    param.value.Set(std::move(value));
+  }
   PF_Err err = PF_Err_NONE;
   if ((param.def.flags & PF_ParamFlag_SUPERVISE) != 0) err = SendUserChangedParam(host, index);
   if (err == PF_Err_NONE) err = SendUpdateParamsUI(host);

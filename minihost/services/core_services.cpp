@@ -65,6 +65,8 @@ PF_Err AddParam(PF_ProgPtr /*effect_ref*/, PF_ParamIndex index, PF_ParamDefPtr d
   Host& host = CurrentHost();
   if (CallFault fault = host.Enter("add_param"); fault.code != 0) return fault.code;
   if (def == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
+  const auto writing = host.WriteProject("add_param");
+  if (!writing.owns_lock()) return PF_Err_BAD_CALLBACK_PARAM;
   auto& params = host.project().effect.params;
   if (index != -1 && index != PF_ParamIndex(params.size())) return PF_Err_INVALID_INDEX;
   EffectParam param;

@@ -116,6 +116,8 @@ A_Err SetStreamValue(AEGP_PluginID /*plugin_id*/, AEGP_StreamRefH streamH, AEGP_
   EffectParam* param = ParamOf(host, *stream);
   std::vector<double> value;
   if (param == nullptr || !ProjectValueFrom(*param, valueP->val, &value)) return A_Err_PARAMETER;
+  const auto writing = host.WriteProject("AEGP_SetStreamValue");
+  if (!writing.owns_lock()) return A_Err_GENERIC;
   param->value.Set(std::move(value));
   return A_Err_NONE;
 }
@@ -197,6 +199,8 @@ A_Err SetDynamicStreamFlag(AEGP_StreamRefH streamH, AEGP_DynStreamFlags one_flag
   if (stream == nullptr) return A_Err_PARAMETER;
   EffectParam* param = ParamOf(host, *stream);
   if (param == nullptr || one_flag != AEGP_DynStreamFlag_HIDDEN) return A_Err_PARAMETER;
+  const auto writing = host.WriteProject("AEGP_SetDynamicStreamFlag");
+  if (!writing.owns_lock()) return A_Err_GENERIC;
   param->hidden = setB != 0;
   return A_Err_NONE;
 }
@@ -209,6 +213,8 @@ PF_Err UpdateParamUI(PF_ProgPtr effect_ref, PF_ParamIndex param_index, const PF_
   if (defP == nullptr || effect_ref == nullptr || effect_ref != host.effect_ref()) return PF_Err_BAD_CALLBACK_PARAM;
   EffectParam* param = host.project().effect.ParamAt(param_index);
   if (param == nullptr) return PF_Err_INVALID_INDEX;
+  const auto writing = host.WriteProject("PF_UpdateParamUI");
+  if (!writing.owns_lock()) return PF_Err_BAD_CALLBACK_PARAM;
   param->ui_flags = defP->ui_flags;
   return PF_Err_NONE;
 }
