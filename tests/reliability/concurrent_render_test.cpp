@@ -9,11 +9,13 @@
 #include <latch>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "minihost/host.h"
 #include "minihost/pixels/world_buffer.h"
 #include "minihost/render/frame_pipeline.h"
+#include "params/param_ids.h"
 #include "render_scene.h"
 
 namespace {
@@ -131,6 +133,70 @@ TEST(ConcurrentRenderTest, FourHostsSharingOneModuleRenderOneAtATimeAndAsTheyDoA
   }
   // The frames differ from one another, so equality above says something.
   EXPECT_FALSE(alone[0][0].layer == alone[0][1].layer);
+}
+
+// One host, one instance: renders from three threads, while a fourth thread
+// works the controls as a user does (UI updates, the detect button, a
+// parameter change that touches no rendered value). The renders still run one
+// at a time inside the module, every frame equals its render alone, and
+// nothing is left with the host.
+TEST(ConcurrentRenderTest, OneInstanceRendersOnSeveralThreadsWhileTheUserWorksTheControls) {
+  minihost::Host host;
+  SmallTextLayer(host, "Ab");
+  host.LoadModule(RAVELLINE_MODULE_PATH);
+  ASSERT_EQ(host.GlobalSetup(), PF_Err_NONE);
+  ASSERT_EQ(host.ParamsSetup(), PF_Err_NONE);
+  BuildRenderScene(host, false); // automatic fill colour: the detected colour is not rendered
+  constexpr int kRenderThreads = 3;
+  constexpr int kFrames = 6;
+  auto frame_of = [](int k) { return 2 + 3 * k; };
+
+  std::vector<Frame> alone;
+  for (int k = 0; k < kFrames; ++k) alone.push_back(Render(host, frame_of(k)));
+
+  thread_local bool render_thread = false;
+  host.in_data_preparers().push_back([](minihost::Host&, PF_InData& in_data) {
+    if (render_thread) in_data.pica_basicP = &counting_suite;
+  });
+  most_renders_inside = 0;
+  std::vector<std::vector<std::pair<int, Frame>>> rendered(kRenderThreads);
+  std::atomic<int> renders_left{kRenderThreads};
+  std::latch start(kRenderThreads + 1);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kRenderThreads; ++t) {
+    threads.emplace_back([&, t] {
+      render_thread = true;
+      start.arrive_and_wait();
+      for (int i = 0; i < kFrames; ++i) {
+        const int k = (t + i) % kFrames;
+        rendered[size_t(t)].emplace_back(k, Render(host, frame_of(k)));
+      }
+      --renders_left;
+    });
+  }
+  std::vector<PF_Err> ui_results;
+  threads.emplace_back([&] {
+    start.arrive_and_wait();
+    do {
+      ui_results.push_back(host.UpdateParamsUI());
+      ui_results.push_back(host.PressButton(ravelline::DETECT_FILL_COLOR));
+      ui_results.push_back(host.SetParam(ravelline::BOUNDS_LEFT, {double(ui_results.size())})); // not rendered
+    } while (renders_left > 0);
+  });
+  for (std::thread& thread : threads) thread.join();
+
+  EXPECT_EQ(most_renders_inside.load(), 1) << "renders overlapped inside the module";
+  for (int t = 0; t < kRenderThreads; ++t) {
+    for (const auto& [k, got] : rendered[size_t(t)]) {
+      EXPECT_EQ(got.err, PF_Err_NONE);
+      EXPECT_TRUE(got.layer == alone[size_t(k)].layer) << "thread " << t << ", frame " << frame_of(k);
+      EXPECT_TRUE(got.comp == alone[size_t(k)].comp) << "thread " << t << ", frame " << frame_of(k);
+    }
+  }
+  EXPECT_FALSE(ui_results.empty());
+  for (PF_Err err : ui_results) EXPECT_EQ(err, PF_Err_NONE);
+  EXPECT_TRUE(host.accounting().Balanced()) << host.accounting().Summary();
+  EXPECT_FALSE(alone[0].layer == alone[1].layer);
 }
 
 } // namespace
