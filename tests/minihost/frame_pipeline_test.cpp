@@ -300,6 +300,8 @@ TEST_F(FramePipelineTest, DownsampleShrinksTheWorldsAndTheFrame) {
   EXPECT_EQ(log.render_in.quality, PF_Quality_LO);
   EXPECT_EQ(log.output.width, 20);
   EXPECT_EQ(log.output.height, 5);
+  EXPECT_EQ(log.render_in.width, 40) << "in_data holds the layer's full size";
+  EXPECT_EQ(log.render_in.height, 20);
   EXPECT_EQ(result.comp_frame->width(), 160);
   EXPECT_EQ(result.comp_frame->height(), 60);
   // The solid at (100, 50) full size lands at (50, 12.5) in the small frame.
