@@ -74,6 +74,71 @@ INSTANTIATE_TEST_SUITE_P(Cases, RenderPlacementTest,
                                             ::testing::ValuesIn(ravelline_test::kTimeBases)),
                          ravelline_test::CaseAtTimeBaseName<PlacementCase>);
 
+// How the layer's own time runs: backwards, slower or faster than the
+// composition's.
+struct LayerTimeCase {
+  const char* name;
+  double time_stretch;
+  double in_point; // seconds
+  bool motion_blur;
+};
+
+using RenderLayerTimeTest = ravelline_test::RenderTableTest<LayerTimeCase>;
+
+// The host hands a layer whose time runs backwards a negative time step. The
+// delays are composition time all the same: unit p shows what the layer showed
+// p delays earlier in the composition, as for a layer that runs forward at the
+// composition's speed, so the units keep their order on screen and every unit
+// lands where it lands for the forward layer, motion-blur streak and all.
+TEST_P(RenderLayerTimeTest, UnitsShowWhatTheLayerShowedEarlierInTheComposition) {
+  const LayerTimeCase& c = TestCase();
+  minihost::Project& project = host.project();
+  project.comp.motion_blur = c.motion_blur;
+  project.layer.motion_blur = c.motion_blur;
+  MovePosition(3, 8);
+  Set(DELAY_FRAMES, {1.5});
+  const std::vector<TextUnit> units = UnitsAt();
+  const minihost::FrameResult forward = Render();
+  project.layer.time_stretch = c.time_stretch;
+  project.layer.in_point = c.in_point;
+  const minihost::FrameResult frame = Render();
+  ASSERT_EQ(forward.err, PF_Err_NONE) << forward.return_msg;
+  ASSERT_EQ(frame.err, PF_Err_NONE) << frame.return_msg;
+  EXPECT_EQ(frame.times.time_step < 0, c.time_stretch < 0) << "the host's time step runs with the layer's time";
+
+  const std::vector<double> frames_back{0, 1.5, 3, 4.5};
+  if (!c.motion_blur) ExpectUnitsWhereTheLayerStood(frame, units, frames_back);
+  const Plane want_plane = ravelline_test::AlphaOf(forward);
+  const Plane got_plane = ravelline_test::AlphaOf(frame);
+  const minihost::Vec3 at_frame = PositionAtFrame(kFrame);
+  for (size_t i = 0; i < units.size(); ++i) {
+    const minihost::Vec3 at_unit = PositionAtFrame(kFrame - frames_back[i]);
+    const auto region = RegionAround(units[i].bounds, at_unit[0] - at_frame[0], at_unit[1] - at_frame[1], got_plane, 8);
+    const Coverage want = Measure(want_plane, region);
+    const Coverage got = Measure(got_plane, region);
+    SCOPED_TRACE("unit " + std::to_string(i));
+    ASSERT_GT(want.mass, 0);
+    // The shutter of a layer at another speed is cut to whole layer ticks,
+    // which may move a streak by a tick: a hundredth of a frame, 0.08 px.
+    EXPECT_NEAR(got.mass, want.mass, want.mass * 0.005);
+    EXPECT_NEAR(got.cx, want.cx, 0.2);
+    EXPECT_NEAR(got.cy, want.cy, 0.2);
+  }
+}
+
+const LayerTimeCase kLayerTimes[] = {
+    {"Reversed", -1, 3.0, false},
+    {"ReversedWithMotionBlur", -1, 3.0, true},
+    {"ReversedAtHalfSpeedWithMotionBlur", -2, 4.0, true},
+    {"ReversedAtDoubleSpeed", -0.5, 1.0, false},
+    {"AtHalfSpeed", 2, 0.5, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(LayerTimes, RenderLayerTimeTest,
+                         ::testing::Combine(::testing::ValuesIn(kLayerTimes),
+                                            ::testing::ValuesIn(ravelline_test::kTimeBases)),
+                         ravelline_test::CaseAtTimeBaseName<LayerTimeCase>);
+
 // With the animation keyed on frames, whole-frame delays show the same
 // pictures whatever the composition counts a frame in ticks.
 using RenderSamePicturesTest = ravelline_test::RenderAtTimeBaseTest;
