@@ -263,6 +263,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.downsample_x = {1, in.ConsumeIntegralInRange<A_u_long>(1, 4)};
   options.downsample_y = {1, in.ConsumeIntegralInRange<A_u_long>(1, 4)};
   const int frame = in.ConsumeIntegralInRange<int>(-5, 120);
+  // Last, so that older inputs keep their meaning at the default base: one
+  // tick a frame, or NTSC's 30000/1001.
+  switch (in.ConsumeIntegralInRange<int>(0, 2)) {
+  case 1:
+    host.project().comp.time_base = minihost::TimeBase{30, 1};
+    break;
+  case 2:
+    host.project().comp.frame_rate = 30000.0 / 1001.0;
+    host.project().comp.time_base = minihost::TimeBase{30000, 1001};
+    break;
+  default:
+    break;
+  }
 
   if (std::getenv("RENDER_FUZZER_DESCRIBE") != nullptr) Describe(host, frame, options);
   try {

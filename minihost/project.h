@@ -5,6 +5,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,21 @@ using Vec2 = std::array<double, 2>;
 using Vec3 = std::array<double, 3>;
 using Rgba = std::array<double, 4>; // alpha, red, green, blue on 0..1
 
+// How a composition counts time: A_Time values in ticks of 1 / `scale`
+// seconds, one frame every `frame_ticks` ticks.
+struct TimeBase {
+  A_u_long scale = 3000;    // ticks a second
+  A_long frame_ticks = 100; // ticks a frame
+};
+
 struct Composition {
   int width = 1280;
   int height = 720;
   double frame_rate = 30.0;
+  // The composition's own time base. Unset, the host derives one from
+  // `frame_rate` (minihost/time_base.h); set, frames are timed by it and
+  // `frame_rate` is its rate (the scene loader keeps the two in step).
+  std::optional<TimeBase> time_base;
   double duration = 3.0; // seconds
   bool motion_blur = false;
   double shutter_angle = 180.0; // degrees

@@ -83,6 +83,33 @@ PF_Err SampleStreams(HostSuiteCache& suites, const std::array<AEGP_StreamRefH, 3
   return err;
 }
 
+// The frame's layer time in the host's time scale refined by `factor`, and
+// its composition time and the composition time one time step later, each
+// converted by the host (which answers in the scale it is asked in).
+struct FrameStep {
+  A_Time layer_time{};
+  A_Time frame_time{};
+  int64_t next_frame_time = 0; // may pass the 32-bit range
+};
+
+PF_Err ConvertFrameStep(HostSuiteCache& suites, AEGP_LayerH layer, const PF_InData& in_data, A_long factor,
+                        FrameStep& out) {
+  const A_u_long scale = in_data.time_scale * A_u_long(factor);
+  const A_Time layer_time{A_long(int64_t(in_data.current_time) * factor), scale};
+  const A_Time next_layer_time{A_long((int64_t(in_data.current_time) + in_data.time_step) * factor), scale};
+  A_Time frame_time{};
+  A_Time next_time{};
+  A_Time step_start{};
+  const auto* layer_suite = suites.LayerSuite14();
+  PF_Err err = layer_suite->AEGP_ConvertLayerToCompTime(layer, &layer_time, &frame_time);
+  if (err == PF_Err_NONE) err = layer_suite->AEGP_ConvertLayerToCompTime(layer, &next_layer_time, &next_time);
+  if (err == PF_Err_NONE) err = layer_suite->AEGP_ConvertLayerToCompTime(layer, &layer_time, &step_start);
+  out.layer_time = layer_time;
+  out.frame_time = frame_time;
+  out.next_frame_time = int64_t(frame_time.value) + (int64_t(next_time.value) - int64_t(step_start.value));
+  return err;
+}
+
 std::vector<A_long> UnitIndices(const std::vector<TextUnit>& units) {
   std::vector<A_long> indices;
   indices.reserve(units.size());
@@ -134,28 +161,30 @@ PF_Err RenderFrame(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params
   bool motion_blur = false;
   if (err == PF_Err_NONE) err = IsMotionBlurActive(in_data, motion_blur);
 
-  // Time base: the frame's composition time and the composition units of one step.
-  const A_Time layer_time{in_data->current_time, in_data->time_scale};
-  const A_Time next_layer_time{A_long(int64_t(in_data->current_time) + in_data->time_step), in_data->time_scale};
-  A_Time frame_time{};
-  A_Time next_time{};
-  A_Time step_start{};
-  if (err == PF_Err_NONE) {
-    const auto* layer_suite = suites.LayerSuite14();
-    err = layer_suite->AEGP_ConvertLayerToCompTime(layer, &layer_time, &frame_time);
-    if (err == PF_Err_NONE) err = layer_suite->AEGP_ConvertLayerToCompTime(layer, &next_layer_time, &next_time);
-    if (err == PF_Err_NONE) err = layer_suite->AEGP_ConvertLayerToCompTime(layer, &layer_time, &step_start);
-  }
+  // Time base: the frame's composition time and the composition units of one
+  // step. Where a frame is only a few ticks (one tick a frame is common), the
+  // host is asked again at a finer scale, so that the shutter and delays of a
+  // fraction of a frame are not truncated away.
+  FrameStep step;
+  if (err == PF_Err_NONE) err = ConvertFrameStep(suites, layer, *in_data, 1, step);
+  const A_long factor =
+      err == PF_Err_NONE
+          ? TimeScaleFactor(step.next_frame_time - step.frame_time.value, in_data->time_scale,
+                            {in_data->current_time, int64_t(in_data->current_time) + in_data->time_step,
+                             in_data->time_step, in_data->local_time_step, step.frame_time.value, step.next_frame_time})
+          : 1;
+  if (err == PF_Err_NONE && factor > 1) err = ConvertFrameStep(suites, layer, *in_data, factor, step);
   TimeBaseInputs time_inputs;
-  time_inputs.frame_time = frame_time.value;
-  time_inputs.next_frame_time = int64_t(frame_time.value) + (int64_t(next_time.value) - int64_t(step_start.value));
+  time_inputs.frame_time = step.frame_time.value;
+  time_inputs.next_frame_time = step.next_frame_time;
   time_inputs.shutter_angle = in_data->shutter_angle;
   time_inputs.shutter_phase = in_data->shutter_phase;
-  time_inputs.local_time_step = in_data->local_time_step;
-  time_inputs.time_step = in_data->time_step;
+  time_inputs.local_time_step = A_long(int64_t(in_data->local_time_step) * factor);
+  time_inputs.time_step = A_long(int64_t(in_data->time_step) * factor);
   time_inputs.delay_frames = settings.delay_frames;
   const RenderTimeBase times = ComputeTimeBase(time_inputs);
-  const A_u_long scale = frame_time.scale;
+  const A_Time layer_time = step.layer_time;
+  const A_u_long scale = step.frame_time.scale;
 
   // Reference sample, taken where the text is read.
   LayerSample reference;

@@ -1,5 +1,6 @@
 #include "render/time_base.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -41,6 +42,19 @@ RenderTimeBase ComputeTimeBase(const TimeBaseInputs& in) {
   t.base = SaturatingAdd(in.frame_time, t.shutter_open);
   t.reference = SaturatingAdd(in.frame_time, t.shutter_span);
   return t;
+}
+
+A_long TimeScaleFactor(int64_t frame_ticks, A_u_long scale, std::initializer_list<int64_t> times) {
+  const int64_t ticks = frame_ticks < 0 ? -frame_ticks : frame_ticks;
+  if (ticks == 0 || ticks >= kFineFrameTicks || scale == 0) return 1;
+  constexpr int64_t kMax = std::numeric_limits<A_long>::max();
+  int64_t factor = (kFineFrameTicks + ticks - 1) / ticks;
+  factor = std::min(factor, kMax / int64_t(scale));
+  for (const int64_t time : times) {
+    const int64_t magnitude = time < 0 ? -time : time;
+    if (magnitude > 0) factor = std::min(factor, kMax / magnitude);
+  }
+  return A_long(std::max<int64_t>(factor, 1));
 }
 
 } // namespace ravelline

@@ -7,6 +7,7 @@
 #include "minihost/render/layer_render.h"
 #include "minihost/render/param_array.h"
 #include "minihost/streams/layer_transform.h"
+#include "minihost/text/text_cache.h"
 #include "minihost/time_base.h"
 
 namespace minihost {
@@ -17,13 +18,16 @@ double Factor(const PF_RationalScale& s) {
   return double(s.num) / double(s.den);
 }
 
-void WriteFrameRecords(const FrameOptions& options, const FrameGeometry& geometry, PF_InData& in_data) {
+// `full` is the layer frame at full resolution: in_data's width and height do
+// not follow the downsample.
+void WriteFrameRecords(const FrameOptions& options, const FrameGeometry& geometry, const FrameGeometry& full,
+                       PF_InData& in_data) {
   in_data.downsample_x = options.downsample_x;
   in_data.downsample_y = options.downsample_y;
   in_data.quality = options.quality;
   in_data.field = options.field;
-  in_data.width = geometry.width;
-  in_data.height = geometry.height;
+  in_data.width = full.width;
+  in_data.height = full.height;
   in_data.extent_hint = PF_Rect{0, 0, geometry.width, geometry.height};
   in_data.pre_effect_source_origin_x = A_long(std::lround(-geometry.origin_x * geometry.scale_x));
   in_data.pre_effect_source_origin_y = A_long(std::lround(-geometry.origin_y * geometry.scale_y));
@@ -47,7 +51,8 @@ FrameResult RenderFrameAt(Host& host, int frame, const FrameOptions& options) {
   PF_EffectWorld output_world = result.layer_output->View();
 
   host.PrepareCommandRecords(); // the times of the rendering frame
-  WriteFrameRecords(options, input.geometry, host.in_data());
+  const FrameGeometry full = LayerFrameAt(host.project(), HostTextCache(host), seconds, 1.0, 1.0);
+  WriteFrameRecords(options, input.geometry, full, host.in_data());
   {
     ParamArray params(host.project().effect, seconds, &input_world);
     result.err = host.SendCommand(PF_Cmd_RENDER, params.data(), &output_world);

@@ -13,7 +13,8 @@
 // time_step and local_time_step (layer ticks per frame), total_time,
 // time_scale, shutter_angle and shutter_phase (see frame_times.h),
 // downsample_x/y, quality and field from the options, width and height of the
-// input world, extent_hint over the whole input, and
+// layer frame at full resolution (the downsample does not change them),
+// extent_hint over the whole input world, and
 // pre_effect_source_origin_x/y: the world pixel on which the layer origin lies
 // (rounded).
 //

@@ -1,6 +1,10 @@
 #include "minihost/render/frame_times.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
 
 #include "minihost/time_base.h"
 
@@ -12,9 +16,12 @@ FrameTimes FrameTimesAt(const Project& project, int frame) {
   FrameTimes t;
   t.frame = frame;
   t.comp_time = CompTimeOfFrame(project.comp, frame);
-  t.layer_time = CompToLayerTime(project.layer, t.comp_time);
-  t.time_step = LayerTimeStep(project.comp, project.layer);
-  t.total_time = A_long(FrameCount(project.comp)) * t.time_step;
+  t.layer_time = LayerTimeOfFrame(project.comp, project.layer, frame);
+  t.time_step = LayerTimeBaseOf(project.comp, project.layer).time_step;
+  // The layer lasts the whole composition: its duration, counted in its own
+  // ticks, is positive whichever way its time runs.
+  const int64_t duration = int64_t(FrameCount(project.comp)) * std::abs(int64_t(t.time_step));
+  t.total_time = A_long(std::min<int64_t>(duration, std::numeric_limits<A_long>::max()));
   if (project.comp.motion_blur && project.layer.motion_blur) {
     t.shutter_angle = FrameFraction(project.comp.shutter_angle);
     t.shutter_phase = FrameFraction(project.comp.shutter_phase);

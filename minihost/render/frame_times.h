@@ -1,6 +1,8 @@
 // The times a command for frame N carries in PF_InData: the layer time of the
-// frame in the composition's time scale, the layer ticks per frame, and the
-// shutter as 16.16 fractions of a frame.
+// frame in the layer's time scale (minihost/time_base.h), the layer ticks per
+// frame (negative for a layer whose time runs backwards, in time_step and
+// local_time_step alike), the layer's duration, and the shutter as 16.16
+// fractions of a frame.
 //
 // The shutter reaches the module only when motion blur is on for both the
 // layer and the composition; otherwise both fields are 0, as the module then
@@ -16,8 +18,8 @@ struct FrameTimes {
   int frame = 0;
   A_Time comp_time{0, 1};     // the frame's composition time
   A_Time layer_time{0, 1};    // the layer's time at that moment (current_time, time_scale)
-  A_long time_step = 1;       // layer ticks per frame, positive also for a reversed layer
-  A_long total_time = 0;      // the composition's duration in layer ticks
+  A_long time_step = 1;       // layer ticks per frame, negative for a reversed layer
+  A_long total_time = 0;      // the layer's duration in layer ticks (it lasts the composition)
   PF_Fixed shutter_angle = 0; // angle / 360, 16.16
   PF_Fixed shutter_phase = 0; // phase / 360, 16.16
 };

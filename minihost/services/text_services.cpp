@@ -218,6 +218,8 @@ A_Err GetLayerObjectType(AEGP_LayerH layerH, AEGP_ObjectType* object_type) {
   return A_Err_NONE;
 }
 
+// The time conversions take a time in any scale and answer in that scale
+// (minihost/time_base.h): a module may ask at a finer scale than its layer's.
 A_Err ConvertCompToLayerTime(AEGP_LayerH layerH, const A_Time* comp_timeP, A_Time* layer_timeP) {
   Host& host = CurrentHost();
   if (CallFault fault = host.Enter("AEGP_ConvertCompToLayerTime"); fault.code != A_Err_NONE) return fault.code;

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "minihost/host.h"
+#include "minihost/time_base.h"
 #include "tools/ravelline_render/effect_values.h"
 #include "tools/ravelline_render/module_session.h"
 #include "tools/ravelline_render/scene_document.h"
@@ -85,6 +88,34 @@ TEST(SceneSaveTest, ASolidSceneSurvivesWritingAndReading) {
   const auto setup = ravelline_render::ReadSceneSetup(ravelline_render::ParseSceneText(text, "s", "s").json);
   ExpectSameLayer(project.layer, setup.layer);
   EXPECT_EQ(text.find("\"text\""), std::string::npos) << "a solid has no text keys";
+}
+
+TEST(SceneSaveTest, ATimeBaseIsWrittenBackUnlessItIsTheFrameRatesDefault) {
+  struct Case {
+    double frame_rate;
+    std::optional<minihost::TimeBase> base;
+    bool written;
+  };
+  const Case cases[] = {
+      {30000.0 / 1001.0, minihost::TimeBase{30000, 1001}, true},
+      {30, minihost::TimeBase{30, 1}, true},
+      {30, minihost::TimeBase{3000, 100}, false}, // the default of 30 frames a second
+      {24, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frame_rate);
+    minihost::Project project;
+    project.comp.frame_rate = c.frame_rate;
+    project.comp.time_base = c.base;
+    const std::string text = ravelline_render::SceneText(ravelline_render::ProjectSceneJson(project));
+    EXPECT_EQ(text.find("\"time_base\"") != std::string::npos, c.written) << text;
+    const auto setup = ravelline_render::ReadSceneSetup(ravelline_render::ParseSceneText(text, "s", "s").json);
+    const minihost::TimeBase read = minihost::CompTimeBase(setup.comp);
+    const minihost::TimeBase saved = minihost::CompTimeBase(project.comp);
+    EXPECT_EQ(read.scale, saved.scale);
+    EXPECT_EQ(read.frame_ticks, saved.frame_ticks);
+    EXPECT_EQ(setup.comp.frame_rate, project.comp.frame_rate);
+  }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The composition, layer and fault plan of a scene, read into the host's project.
 #include <gtest/gtest.h>
 
+#include "minihost/time_base.h"
 #include "tools/ravelline_render/scene_document.h"
 #include "tools/ravelline_render/scene_project.h"
 
@@ -125,6 +126,75 @@ TEST(SceneSetupTest, RejectsValuesOutsideTheirBoundsWithPathAndRange) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
     const std::string error = ErrorOf(c.scene);
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+  }
+}
+
+TEST(SceneSetupTest, ATimeBaseSetsTheFrameRateAndTheHostsTicks) {
+  struct Case {
+    const char* composition;
+    A_u_long scale; // the host's ticks a second and a frame
+    A_long frame_ticks;
+    double frame_rate;
+  };
+  const Case cases[] = {
+      {R"({"time_base": {"ticks_per_second": 30000, "ticks_per_frame": 1001}})", 30000, 1001, 30000.0 / 1001.0},
+      {R"({"time_base": {"ticks_per_second": 30000, "ticks_per_frame": 1001}, "frame_rate": 29.97})", 30000, 1001,
+       30000.0 / 1001.0},
+      {R"({"frame_rate": 25, "time_base": {"ticks_per_second": 25, "ticks_per_frame": 1}})", 25, 1, 25.0},
+      // Without a time base, today's base of the frame rate.
+      {R"({"frame_rate": 24})", 2400, 100, 24.0},
+      {R"({"frame_rate": 29.97})", 29970, 1000, 29.97},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.composition);
+    const SceneSetup setup = Read(std::string(R"({"composition": )") + c.composition + "}");
+    const minihost::TimeBase base = minihost::CompTimeBase(setup.comp);
+    EXPECT_EQ(base.scale, c.scale);
+    EXPECT_EQ(base.frame_ticks, c.frame_ticks);
+    EXPECT_DOUBLE_EQ(setup.comp.frame_rate, c.frame_rate);
+  }
+  const SceneSetup ntsc =
+      Read(R"({"composition": {"time_base": {"ticks_per_second": 30000, "ticks_per_frame": 1001}, "duration": 2}})");
+  EXPECT_EQ(minihost::FrameCount(ntsc.comp), 59); // 2 s of 29.97 frames
+  EXPECT_EQ(minihost::CompTimeOfFrame(ntsc.comp, 59).value, 59059);
+}
+
+TEST(SceneSetupTest, RejectsATimeBaseThatIsNotWholeOutOfRangeOrDisagrees) {
+  struct Case {
+    const char* composition;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {R"({"time_base": 30})", "composition.time_base: expected an object, got 30"},
+      {R"({"time_base": {"ticks_per_second": 30}})", "composition.time_base: expected {\"ticks_per_second\""},
+      {R"({"time_base": {"ticks_per_second": 30, "ticks_per_frame": 1, "ticks": 2}})",
+       "composition.time_base.ticks: unknown key"},
+      {R"({"time_base": {"ticks_per_second": 30.5, "ticks_per_frame": 1}})",
+       "composition.time_base.ticks_per_second: expected a whole number from 1 to 2147483647, got 30.5"},
+      {R"({"time_base": {"ticks_per_second": 30, "ticks_per_frame": 0}})",
+       "composition.time_base.ticks_per_frame: 0 is outside the valid range from 1 to 2147483647"},
+      {R"({"time_base": {"ticks_per_second": 2147483648, "ticks_per_frame": 1}})",
+       "composition.time_base.ticks_per_second: 2147483648 is outside the valid range from 1 to 2147483647"},
+      {R"({"time_base": {"ticks_per_second": 30000, "ticks_per_frame": 1}})",
+       "composition.time_base: 30000 ticks a second and 1 a frame is 30000 frames per second, outside the valid "
+       "range from 1 to 999"},
+      {R"({"time_base": {"ticks_per_second": 1, "ticks_per_frame": 2}})",
+       "composition.time_base: 1 ticks a second and 2 a frame is 0.5 frames per second, outside"},
+      {R"({"frame_rate": 30, "time_base": {"ticks_per_second": 30000, "ticks_per_frame": 1001}})",
+       "composition.frame_rate: 30 frames per second disagrees with time_base (30000 ticks a second and 1001 a "
+       "frame: 29.97002997 frames per second)"},
+      // Every frame time must fit the host's 32-bit times: 60 frames of 10^8 ticks do not.
+      {R"({"duration": 3, "time_base": {"ticks_per_second": 2000000000, "ticks_per_frame": 100000000}})",
+       "composition.time_base: the composition's 60 frames of 100000000 ticks end at tick 6000000000, past the "
+       "host's 32-bit times"},
+      // Nor may today's base of a high rate over a long duration.
+      {R"({"frame_rate": 500, "duration": 86400})",
+       "composition.duration: the composition's 43200000 frames of 100 ticks end at tick 4320000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.composition);
+    const std::string error = ErrorOf(std::string(R"({"composition": )") + c.composition + "}");
     EXPECT_NE(error.find(c.expected), std::string::npos) << error;
   }
 }

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "minihost/streams/layer_transform.h"
 #include "minihost/text/layer_image.h"
 #include "minihost/text/text_cache.h"
+#include "minihost/time_base.h"
 #include "stream_test_support.h"
 
 namespace minihost {
@@ -188,12 +190,14 @@ TEST_F(FramePipelineTest, UiUpdatesCarryTheValuesAtTheHostsFrame) {
 struct TimeCase {
   const char* name;
   double frame_rate;
+  std::optional<TimeBase> base; // the composition's own time base
   double in_point;
   double stretch;
   int frame;
   A_long current_time;
   A_long time_step;
   A_u_long time_scale;
+  A_long total_time; // of a composition of 3 seconds
 };
 
 class FrameTimesTest : public FramePipelineTest, public ::testing::WithParamInterface<TimeCase> {};
@@ -201,6 +205,7 @@ class FrameTimesTest : public FramePipelineTest, public ::testing::WithParamInte
 TEST_P(FrameTimesTest, RenderCarriesTheLayerTimeOfTheFrame) {
   const TimeCase& c = GetParam();
   host.project().comp.frame_rate = c.frame_rate;
+  host.project().comp.time_base = c.base;
   host.project().layer.in_point = c.in_point;
   host.project().layer.time_stretch = c.stretch;
   const FrameResult result = RenderFrameAt(host, c.frame);
@@ -209,20 +214,39 @@ TEST_P(FrameTimesTest, RenderCarriesTheLayerTimeOfTheFrame) {
   EXPECT_EQ(log.render_in.time_step, c.time_step);
   EXPECT_EQ(log.render_in.local_time_step, c.time_step);
   EXPECT_EQ(log.render_in.time_scale, c.time_scale);
+  EXPECT_EQ(log.render_in.total_time, c.total_time);
   EXPECT_EQ(log.render_in.shutter_angle, 0); // no motion blur
   EXPECT_EQ(log.render_in.shutter_phase, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, FrameTimesTest,
-                         ::testing::Values(TimeCase{"fps30", 30, 0, 1, 10, 1000, 100, 3000},
-                                           TimeCase{"fps29_97", 29.97, 0, 1, 10, 10000, 1000, 29970},
-                                           TimeCase{"in_point", 30, 1.0, 1, 45, 1500, 100, 3000},
-                                           TimeCase{"before_in_point", 30, 1.0, 1, 12, -1800, 100, 3000},
-                                           TimeCase{"stretch2", 30, 0, 2, 20, 1000, 50, 3000},
-                                           TimeCase{"stretch2_fps29_97", 29.97, 0, 2, 20, 10000, 500, 29970},
-                                           TimeCase{"reversed", 30, 3.0, -1, 30, 6000, 100, 3000},
-                                           TimeCase{"reversed_fps29_97", 29.97, 3.0, -1, 30, 59910, 1000, 29970}),
-                         [](const ::testing::TestParamInfo<TimeCase>& info) { return std::string(info.param.name); });
+constexpr TimeBase kOneTickAFrame{30, 1};
+constexpr TimeBase kNtsc{30000, 1001};
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, FrameTimesTest,
+    ::testing::Values(
+        // Today's bases: 100 ticks a frame at 30 fps, 1000 at 29.97.
+        TimeCase{"fps30", 30, {}, 0, 1, 10, 1000, 100, 3000, 9000},
+        TimeCase{"fps29_97", 29.97, {}, 0, 1, 10, 10000, 1000, 29970, 89000},
+        TimeCase{"in_point", 30, {}, 1.0, 1, 45, 1500, 100, 3000, 9000},
+        TimeCase{"before_in_point", 30, {}, 1.0, 1, 12, -1800, 100, 3000, 9000},
+        TimeCase{"stretch2", 30, {}, 0, 2, 20, 1000, 50, 3000, 4500},
+        TimeCase{"stretch2_fps29_97", 29.97, {}, 0, 2, 20, 10000, 500, 29970, 44500},
+        // A third of a frame is no whole tick: the layer counts at three times the scale.
+        TimeCase{"stretch3", 30, {}, 0, 3, 30, 3000, 100, 9000, 9000},
+        // Time running backwards: the step is negative, the duration is not.
+        TimeCase{"reversed", 30, {}, 3.0, -1, 30, 6000, -100, 3000, 9000},
+        TimeCase{"reversed_fps29_97", 29.97, {}, 3.0, -1, 30, 59910, -1000, 29970, 89000},
+        // A composition's own time base.
+        TimeCase{"one_tick_a_frame", 30, kOneTickAFrame, 0, 1, 10, 10, 1, 30, 90},
+        TimeCase{"ntsc", 30000.0 / 1001.0, kNtsc, 0, 1, 10, 10010, 1001, 30000, 89089},
+        TimeCase{"ntsc_reversed", 30000.0 / 1001.0, kNtsc, 3.0, -1, 30, 59970, -1001, 30000, 89089},
+        TimeCase{"one_tick_stretch2", 30, kOneTickAFrame, 0, 2, 20, 20, 1, 60, 90},
+        TimeCase{"one_tick_stretch_half", 30, kOneTickAFrame, 0, 0.5, 20, 40, 2, 30, 180},
+        TimeCase{"one_tick_reversed_stretch1_5", 30, kOneTickAFrame, 3.0, -1.5, 30, 120, -2, 90, 180},
+        // No factor up to the limit makes a frame whole: the step is rounded.
+        TimeCase{"one_tick_stretch_without_whole_factor", 30, kOneTickAFrame, 0, 1.0001, 10, 10, 1, 30, 90}),
+    [](const ::testing::TestParamInfo<TimeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FramePipelineTest, ShutterReachesTheModuleOnlyWithMotionBlur) {
   host.project().comp.shutter_angle = 180;
@@ -300,6 +324,8 @@ TEST_F(FramePipelineTest, DownsampleShrinksTheWorldsAndTheFrame) {
   EXPECT_EQ(log.render_in.quality, PF_Quality_LO);
   EXPECT_EQ(log.output.width, 20);
   EXPECT_EQ(log.output.height, 5);
+  EXPECT_EQ(log.render_in.width, 40) << "in_data holds the layer's full size";
+  EXPECT_EQ(log.render_in.height, 20);
   EXPECT_EQ(result.comp_frame->width(), 160);
   EXPECT_EQ(result.comp_frame->height(), 60);
   // The solid at (100, 50) full size lands at (50, 12.5) in the small frame.

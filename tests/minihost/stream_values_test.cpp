@@ -44,10 +44,11 @@ class StreamValuesTest : public ::testing::Test {
   }
 
   // The value of parameter `index` at composition time (value / 30 s).
-  AEGP_StreamVal2 ValueAt(PF_ParamIndex index, A_long value, AEGP_LTimeMode mode = AEGP_LTimeMode_CompTime) {
+  AEGP_StreamVal2 ValueAt(PF_ParamIndex index, A_long value, AEGP_LTimeMode mode = AEGP_LTimeMode_CompTime,
+                          A_u_long scale = 30) {
     AEGP_StreamRefH stream = nullptr;
     EXPECT_EQ(streams->AEGP_GetNewEffectStreamByIndex(0, effect, index, &stream), A_Err_NONE);
-    const A_Time t{value, 30};
+    const A_Time t{value, scale};
     AEGP_StreamValue2 v{};
     EXPECT_EQ(streams->AEGP_GetNewStreamValue(0, stream, mode, &t, false, &v), A_Err_NONE);
     EXPECT_EQ(v.streamH, stream);
@@ -107,6 +108,24 @@ TEST_F(StreamValuesTest, LayerTimesAreConvertedToCompositionTimes) {
   EXPECT_DOUBLE_EQ(ValueAt(SLIDER, 0, AEGP_LTimeMode_LayerTime).one_d, 0.0);    // comp 1 s
   EXPECT_DOUBLE_EQ(ValueAt(SLIDER, 15, AEGP_LTimeMode_LayerTime).one_d, 100.0); // comp 2 s
   EXPECT_DOUBLE_EQ(ValueAt(SLIDER, 15, AEGP_LTimeMode_CompTime).one_d, 0.0);
+}
+
+TEST_F(StreamValuesTest, AnInstantReadsAlikeInEveryScale) {
+  host.project().layer.in_point = 1.0;
+  host.project().layer.time_stretch = 2.0;
+  struct Case {
+    A_long value;
+    A_u_long scale;
+  };
+  // 1.5 s of composition time, and the layer time 0.25 s that lies there.
+  const Case comp_times[] = {{3, 2}, {45, 30}, {4500, 3000}, {45000, 30000}, {3000000, 2000000}};
+  const Case layer_times[] = {{1, 4}, {15, 60}, {750, 3000}, {7500, 30000}};
+  for (const Case& c : comp_times) {
+    EXPECT_DOUBLE_EQ(ValueAt(SLIDER, c.value, AEGP_LTimeMode_CompTime, c.scale).one_d, 50.0) << c.scale;
+  }
+  for (const Case& c : layer_times) {
+    EXPECT_DOUBLE_EQ(ValueAt(SLIDER, c.value, AEGP_LTimeMode_LayerTime, c.scale).one_d, 50.0) << c.scale;
+  }
 }
 
 TEST_F(StreamValuesTest, WrittenValuesLandInTheProjectAndTheNextParams) {

@@ -358,6 +358,34 @@ TEST_F(TextServicesTest, TimeConversionsFollowInPointAndStretchBothWays) {
   }
 }
 
+// A module may ask at a finer scale than its layer's: every conversion
+// answers in the scale it was given.
+TEST_F(TextServicesTest, TimeConversionsAnswerInTheScaleTheyAreGiven) {
+  host.project().layer.in_point = 1.0;
+  host.project().layer.time_stretch = -2.0;
+  const AEGP_LayerH layer = EffectLayer();
+  // Composition time 1.5 s is layer time -0.25 s.
+  for (const A_u_long scale : {4u, 60u, 3000u, 30000u, 1431655764u}) {
+    SCOPED_TRACE(scale);
+    const A_Time comp_time{A_long(scale / 4 * 6), scale};
+    A_Time layer_time{}, back{}, via_effect{};
+    ASSERT_EQ(layers->AEGP_ConvertCompToLayerTime(layer, &comp_time, &layer_time), A_Err_NONE);
+    EXPECT_EQ(layer_time.value, -A_long(scale / 4));
+    EXPECT_EQ(layer_time.scale, scale);
+    ASSERT_EQ(layers->AEGP_ConvertLayerToCompTime(layer, &layer_time, &back), A_Err_NONE);
+    EXPECT_EQ(back.value, comp_time.value);
+    EXPECT_EQ(back.scale, scale);
+    ASSERT_EQ(effect->AEGP_ConvertEffectToCompTime(host.effect_ref(), layer_time.value, scale, &via_effect),
+              A_Err_NONE);
+    EXPECT_EQ(via_effect.value, comp_time.value);
+    EXPECT_EQ(via_effect.scale, scale);
+  }
+  const A_Time no_scale{1, 0};
+  A_Time out{};
+  EXPECT_EQ(layers->AEGP_ConvertLayerToCompTime(layer, &no_scale, &out), A_Err_PARAMETER);
+  EXPECT_EQ(layers->AEGP_ConvertCompToLayerTime(layer, &no_scale, &out), A_Err_PARAMETER);
+}
+
 TEST_F(TextServicesTest, CallsFromAnotherEffectAreRefused) {
   AEGP_LayerH layer = nullptr;
   int other = 0;

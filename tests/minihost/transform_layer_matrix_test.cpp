@@ -94,13 +94,18 @@ TEST_F(LayerToWorldXformTest, MatrixAtACompositionTimeFollowsTheKeyframes) {
   host.project().comp.frame_rate = 30;
   host.project().layer.anchor_point = Vec3{0, 0, 0};
   host.project().layer.position.keyframes = {{0.0, Vec3{0, 0, 0}}, {1.0, Vec3{300, 600, 0}}};
-  A_Matrix4 m{};
-  const A_Time half_second{15, 30};
-  ASSERT_EQ(layers->AEGP_GetLayerToWorldXform(LayerHandle(host), &half_second, &m), A_Err_NONE);
-  EXPECT_DOUBLE_EQ(m.mat[3][0], 150.0);
-  EXPECT_DOUBLE_EQ(m.mat[3][1], 300.0);
-  EXPECT_DOUBLE_EQ(m.mat[0][0], 1.0);
-  EXPECT_DOUBLE_EQ(m.mat[3][3], 1.0);
+  // Half a second in any scale: the time is read in the scale it carries.
+  const A_Time half_seconds[] = {{15, 30}, {1, 2}, {1500, 3000}, {15000, 30000}, {-1073741823, 2147483646}};
+  for (const A_Time& half_second : half_seconds) {
+    SCOPED_TRACE(testing::Message() << half_second.value << " / " << half_second.scale);
+    A_Matrix4 m{};
+    ASSERT_EQ(layers->AEGP_GetLayerToWorldXform(LayerHandle(host), &half_second, &m), A_Err_NONE);
+    const double x = half_second.value > 0 ? 150.0 : 0.0; // before the first key the position holds
+    EXPECT_DOUBLE_EQ(m.mat[3][0], x);
+    EXPECT_DOUBLE_EQ(m.mat[3][1], 2 * x);
+    EXPECT_DOUBLE_EQ(m.mat[0][0], 1.0);
+    EXPECT_DOUBLE_EQ(m.mat[3][3], 1.0);
+  }
 }
 
 TEST_F(LayerToWorldXformTest, EveryLayerSuiteVersionServesIt) {

@@ -6,6 +6,7 @@
 #include "minihost/text/font.h"
 #include "minihost/text/text_layout.h"
 #include "minihost/time_base.h"
+#include "tools/ravelline_render/scene_time_base.h"
 
 namespace ravelline_render {
 namespace {
@@ -39,8 +40,8 @@ std::array<std::uint8_t, 3> ReadOpaqueColor(const JsonNode& node) {
 }
 
 minihost::Composition ReadComposition(const JsonNode& node) {
-  ExpectObject(node, {"width", "height", "frame_rate", "duration", "motion_blur", "shutter_angle", "shutter_phase",
-                      "background"});
+  ExpectObject(node, {"width", "height", "frame_rate", "time_base", "duration", "motion_blur", "shutter_angle",
+                      "shutter_phase", "background"});
   minihost::Composition comp;
   ReadIf(node, "width", [&](const JsonNode& n) { comp.width = int(ReadInteger(n, 1, kMaxSide)); });
   ReadIf(node, "height", [&](const JsonNode& n) { comp.height = int(ReadInteger(n, 1, kMaxSide)); });
@@ -50,11 +51,13 @@ minihost::Composition ReadComposition(const JsonNode& node) {
   ReadIf(node, "shutter_angle", [&](const JsonNode& n) { comp.shutter_angle = ReadNumber(n, kShutterAngle); });
   ReadIf(node, "shutter_phase", [&](const JsonNode& n) { comp.shutter_phase = ReadNumber(n, kShutterPhase); });
   ReadIf(node, "background", [&](const JsonNode& n) { comp.background = ReadOpaqueColor(n); });
+  ReadCompTimeBase(node, comp);
   if (minihost::FrameCount(comp) < 1) {
     const JsonNode at = FindMember(node, "duration").value_or(node);
     ThrowValueError(at, "a duration of " + NumberText(comp.duration) + " seconds holds no whole frame at " +
                             NumberText(comp.frame_rate) + " frames per second");
   }
+  CheckCompTimesFit(node, comp);
   return comp;
 }
 
@@ -240,14 +243,16 @@ std::string ColorText(std::uint8_t red, std::uint8_t green, std::uint8_t blue, s
 }
 
 nlohmann::ordered_json CompositionJson(const minihost::Composition& comp) {
-  return Ordered{{"width", comp.width},
-                 {"height", comp.height},
-                 {"frame_rate", NumberJson(comp.frame_rate)},
-                 {"duration", NumberJson(comp.duration)},
-                 {"motion_blur", comp.motion_blur},
-                 {"shutter_angle", NumberJson(comp.shutter_angle)},
-                 {"shutter_phase", NumberJson(comp.shutter_phase)},
-                 {"background", ColorText(comp.background[0], comp.background[1], comp.background[2])}};
+  Ordered j{{"width", comp.width},
+            {"height", comp.height},
+            {"frame_rate", NumberJson(comp.frame_rate)},
+            {"duration", NumberJson(comp.duration)},
+            {"motion_blur", comp.motion_blur},
+            {"shutter_angle", NumberJson(comp.shutter_angle)},
+            {"shutter_phase", NumberJson(comp.shutter_phase)},
+            {"background", ColorText(comp.background[0], comp.background[1], comp.background[2])}};
+  if (auto time_base = TimeBaseJson(comp)) j["time_base"] = std::move(*time_base);
+  return j;
 }
 
 nlohmann::ordered_json LayerJson(const minihost::Layer& layer) {

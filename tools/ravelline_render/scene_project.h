@@ -47,7 +47,8 @@ struct SceneSetup {
 // SceneValueError.
 SceneSetup ReadSceneSetup(const Json& document);
 
-// The composition and the layer as scene JSON (every key written).
+// The composition and the layer as scene JSON: every key written, but the
+// composition's time_base only when it is not the default of its frame rate.
 nlohmann::ordered_json CompositionJson(const minihost::Composition& comp);
 nlohmann::ordered_json LayerJson(const minihost::Layer& layer);
 

@@ -18,10 +18,10 @@ using ravelline_test::Plane;
 using ravelline_test::Region;
 using ravelline_test::RegionAround;
 
-class RenderMotionBlurTest : public ravelline_test::RenderHostTest {
+class RenderMotionBlurTest : public ravelline_test::RenderAtTimeBaseTest {
  protected:
   void SetUp() override {
-    RenderHostTest::SetUp();
+    RenderAtTimeBaseTest::SetUp();
     MovePosition(0, 12, {210, 150, 0}); // 12 px down a frame
     Set(DELAY_FRAMES, {1});
   }
@@ -38,7 +38,7 @@ class RenderMotionBlurTest : public ravelline_test::RenderHostTest {
   }
 };
 
-TEST_F(RenderMotionBlurTest, EveryUnitIsCompositedFromItsCloseToItsOpenMatrix) {
+TEST_P(RenderMotionBlurTest, EveryUnitIsCompositedFromItsCloseToItsOpenMatrix) {
   SetMotionBlur(true);
   const std::vector<TextUnit> units = UnitsAt();
   ravelline_test::TransformWorldRecorder transforms(host);
@@ -47,6 +47,9 @@ TEST_F(RenderMotionBlurTest, EveryUnitIsCompositedFromItsCloseToItsOpenMatrix) {
   ASSERT_EQ(transforms.calls().size(), units.size());
   // The shutter of 180 degrees at phase -90 opens a quarter frame before the
   // frame; unit p opens p frames earlier still and closes half a frame later.
+  // Moving 12 px a frame, the streak is 6 px long at every base (to the
+  // base's slack where half a frame is no whole tick).
+  const double tolerance = 1e-9 + 12 * GetParam().slack_frames;
   for (size_t p = 0; p < units.size(); ++p) {
     const auto& matrices = transforms.calls()[p].matrices;
     ASSERT_EQ(matrices.size(), 2u) << "unit " << p;
@@ -54,13 +57,13 @@ TEST_F(RenderMotionBlurTest, EveryUnitIsCompositedFromItsCloseToItsOpenMatrix) {
     const minihost::Vec3 at_open = PositionAtFrame(open);
     const minihost::Vec3 at_close = PositionAtFrame(open + 0.5);
     // (M2, M1): M2 places the unit as the layer stood at the close.
-    EXPECT_NEAR(matrices[0].mat[2][0] - matrices[1].mat[2][0], at_close[0] - at_open[0], 1e-9) << "unit " << p;
-    EXPECT_NEAR(matrices[0].mat[2][1] - matrices[1].mat[2][1], at_close[1] - at_open[1], 1e-9) << "unit " << p;
+    EXPECT_NEAR(matrices[0].mat[2][0] - matrices[1].mat[2][0], at_close[0] - at_open[0], tolerance) << "unit " << p;
+    EXPECT_NEAR(matrices[0].mat[2][1] - matrices[1].mat[2][1], at_close[1] - at_open[1], tolerance) << "unit " << p;
     EXPECT_NE(matrices[0].mat[2][1], matrices[1].mat[2][1]);
   }
 }
 
-TEST_F(RenderMotionBlurTest, UnitsStreakAlongTheMotion) {
+TEST_P(RenderMotionBlurTest, UnitsStreakAlongTheMotion) {
   const std::vector<TextUnit> units = UnitsAt();
   SetMotionBlur(false);
   minihost::FrameResult sharp;
@@ -86,6 +89,9 @@ TEST_F(RenderMotionBlurTest, UnitsStreakAlongTheMotion) {
     EXPECT_NEAR(b.mass, s.mass, s.mass * 0.02);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Bases, RenderMotionBlurTest, ::testing::ValuesIn(ravelline_test::kTimeBases),
+                         ravelline_test::TimeBaseName);
 
 } // namespace
 } // namespace ravelline

@@ -24,9 +24,9 @@ using ravelline_test::RegionAround;
 
 using Rgb = std::array<int, 3>;
 
-class RenderStylesTest : public ravelline_test::RenderHostTest {};
+using RenderStylesTest = ravelline_test::RenderAtTimeBaseTest;
 
-TEST_F(RenderStylesTest, HalfOpacityCompositesEveryUnitAt127) {
+TEST_P(RenderStylesTest, HalfOpacityCompositesEveryUnitAt127) {
   const std::vector<TextUnit> units = UnitsAt();
   const minihost::FrameResult full = Render();
   Set(OPACITY, {50});
@@ -50,7 +50,7 @@ TEST_F(RenderStylesTest, HalfOpacityCompositesEveryUnitAt127) {
   }
 }
 
-TEST_F(RenderStylesTest, AnimatedOpacityIsTakenAtEveryUnitsOwnTime) {
+TEST_P(RenderStylesTest, AnimatedOpacityIsTakenAtEveryUnitsOwnTime) {
   Keyframe(OPACITY, {{0.0, {100}}, {1.0, {0}}});
   Set(DELAY_FRAMES, {3});
   const std::vector<TextUnit> units = UnitsAt();
@@ -61,7 +61,7 @@ TEST_F(RenderStylesTest, AnimatedOpacityIsTakenAtEveryUnitsOwnTime) {
   int previous = -1;
   for (size_t i = 0; i < units.size(); ++i) {
     // Unit i shows the frame 3 i frames before the rendered one.
-    const double seconds = (kFrame - 3.0 * double(i)) / host.project().comp.frame_rate;
+    const double seconds = SecondsOfFrame(kFrame - 3.0 * double(i));
     const int expected = int(opacity.At(seconds).at(0) * 255.0 / 100.0);
     const int got = ravelline_test::Measure(alpha, RegionAround(units[i].bounds, 0, 0, alpha)).max;
     EXPECT_NEAR(got, expected, 1) << "unit " << i;
@@ -70,7 +70,7 @@ TEST_F(RenderStylesTest, AnimatedOpacityIsTakenAtEveryUnitsOwnTime) {
   }
 }
 
-TEST_F(RenderStylesTest, AutoDetectedFillIsTheLastInputPixelsColourInEveryRender) {
+TEST_P(RenderStylesTest, AutoDetectedFillIsTheLastInputPixelsColourInEveryRender) {
   // Straight colour with partial alpha at the glyph edges: nearly every edge
   // pixel stands for another colour.
   host.project().layer.fill_color = {200, 100, 50};
@@ -103,23 +103,26 @@ TEST_F(RenderStylesTest, AutoDetectedFillIsTheLastInputPixelsColourInEveryRender
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(Bases, RenderStylesTest, ::testing::ValuesIn(ravelline_test::kTimeBases),
+                         ravelline_test::TimeBaseName);
+
 struct MarginCase {
   double stroke_width;
   double blur;
   A_long margin; // pixels around the unit's box on every side
 };
 
-class RenderMarginTest : public ravelline_test::RenderHostTest, public ::testing::WithParamInterface<MarginCase> {};
+using RenderMarginTest = ravelline_test::RenderTableTest<MarginCase>;
 
 TEST_P(RenderMarginTest, UnitWorldsAreTheBoxPlusTheMargin) {
   const std::vector<TextUnit> units = UnitsAt();
-  Set(STROKE_WIDTH, {GetParam().stroke_width});
-  Set(BLUR, {GetParam().blur});
+  Set(STROKE_WIDTH, {TestCase().stroke_width});
+  Set(BLUR, {TestCase().blur});
   ravelline_test::WorldSizeRecorder worlds(host);
   const minihost::FrameResult frame = Render();
   ASSERT_EQ(frame.err, PF_Err_NONE) << frame.return_msg;
   ASSERT_EQ(worlds.sizes().size(), units.size());
-  const A_long m = GetParam().margin;
+  const A_long m = TestCase().margin;
   for (size_t i = 0; i < units.size(); ++i) {
     const Bounds& b = units[i].bounds;
     EXPECT_EQ(worlds.sizes()[i].first, A_long(std::ceil(b.max_x - b.min_x)) + 2 * m) << "unit " << i;
@@ -136,8 +139,9 @@ TEST_P(RenderMarginTest, UnitWorldsAreTheBoxPlusTheMargin) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RenderMarginTest,
-                         ::testing::Values(MarginCase{0, 0, 0}, MarginCase{1.5, 2, 4}, MarginCase{0, 2.5, 3},
-                                           MarginCase{3, 0, 3}));
+                         ::testing::Combine(::testing::Values(MarginCase{0, 0, 0}, MarginCase{1.5, 2, 4},
+                                                              MarginCase{0, 2.5, 3}, MarginCase{3, 0, 3}),
+                                            ::testing::ValuesIn(ravelline_test::kTimeBases)));
 
 // ---- guides
 
@@ -168,11 +172,10 @@ bool DeepInside(const Plane& coverage, A_long x, A_long y) {
   return true;
 }
 
-class RenderGuideColourTest : public ravelline_test::RenderHostTest,
-                              public ::testing::WithParamInterface<GuideColourCase> {};
+using RenderGuideColourTest = ravelline_test::RenderTableTest<GuideColourCase>;
 
 TEST_P(RenderGuideColourTest, UnitsArePaintedInTheirGuideColoursOverGrey) {
-  const GuideColourCase& c = GetParam();
+  const GuideColourCase& c = TestCase();
   host.project().layer.text = "H I T E L F";
   Set(SHOW_GUIDE, {c.show_guide ? 1.0 : 0.0});
   Set(SHOW_RANGE_GUIDE, {c.show_range_guide ? 1.0 : 0.0});
@@ -208,28 +211,31 @@ TEST_P(RenderGuideColourTest, UnitsArePaintedInTheirGuideColoursOverGrey) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Guides, RenderGuideColourTest,
-    ::testing::Values(GuideColourCase{"UnitGuide", true, false, 0, 100, {kRed, kGreen, kBlue, kMagenta, kYellow, kRed}},
-                      // Six units, range 20-60: first 1, last 3.
-                      GuideColourCase{"RangeGuide", false, true, 20, 60, {kRed, kGreen, kGreen, kRed, kRed, kRed}},
-                      GuideColourCase{
-                          "BothGuides", true, true, 20, 60, {kRed, kGreen, kBlue, kMagenta, kYellow, kRed}}),
-    [](const ::testing::TestParamInfo<GuideColourCase>& info) { return std::string(info.param.name); });
+const GuideColourCase kGuideColourCases[] = {
+    {"UnitGuide", true, false, 0, 100, {kRed, kGreen, kBlue, kMagenta, kYellow, kRed}},
+    // Six units, range 20-60: first 1, last 3.
+    {"RangeGuide", false, true, 20, 60, {kRed, kGreen, kGreen, kRed, kRed, kRed}},
+    {"BothGuides", true, true, 20, 60, {kRed, kGreen, kBlue, kMagenta, kYellow, kRed}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Guides, RenderGuideColourTest,
+                         ::testing::Combine(::testing::ValuesIn(kGuideColourCases),
+                                            ::testing::ValuesIn(ravelline_test::kTimeBases)),
+                         ravelline_test::CaseAtTimeBaseName<GuideColourCase>);
 
 struct GuideOverrideCase {
   const char* name;
   std::vector<std::pair<ParamIndex, double>> values;
 };
 
-class RenderGuideOverrideTest : public ravelline_test::RenderHostTest,
-                                public ::testing::WithParamInterface<std::tuple<ParamIndex, GuideOverrideCase>> {};
+using GuideOverride = std::tuple<ParamIndex, GuideOverrideCase>;
+using RenderGuideOverrideTest = ravelline_test::RenderTableTest<GuideOverride>;
 
 // With a guide on, every unit is drawn at full opacity without blur, hue
 // shift or stroke, whatever the parameters say: the frame is the one the
 // guide gives with every style parameter at its default.
 TEST_P(RenderGuideOverrideTest, AGuideIgnoresOpacityBlurHueAndStroke) {
-  const auto& [guide, overrides] = GetParam();
+  const auto& [guide, overrides] = TestCase();
   Set(guide, {1});
   std::vector<std::pair<A_long, A_long>> plain_sizes;
   minihost::FrameResult plain;
@@ -261,16 +267,19 @@ TEST_P(RenderGuideOverrideTest, AGuideIgnoresOpacityBlurHueAndStroke) {
 
 INSTANTIATE_TEST_SUITE_P(
     Overrides, RenderGuideOverrideTest,
-    ::testing::Combine(::testing::Values(SHOW_GUIDE, SHOW_RANGE_GUIDE),
-                       ::testing::Values(GuideOverrideCase{"Opacity", {{OPACITY, 30}}},
-                                         GuideOverrideCase{"Blur", {{BLUR, 20}}},
-                                         GuideOverrideCase{"Hue", {{HUE_ENABLE, 1}, {HUE_SHIFT, 90}}},
-                                         GuideOverrideCase{"Stroke", {{STROKE_WIDTH, 6}}},
-                                         GuideOverrideCase{"SeparateStroke", {{STROKE_WIDTH, 6}, {STROKE_SEPARATE, 1}}},
-                                         GuideOverrideCase{"SeparateWithoutWidth", {{STROKE_SEPARATE, 1}}})),
-    [](const ::testing::TestParamInfo<std::tuple<ParamIndex, GuideOverrideCase>>& info) {
-      return std::string(std::get<0>(info.param) == SHOW_GUIDE ? "UnitGuide" : "RangeGuide") +
-             std::get<1>(info.param).name;
+    ::testing::Combine(
+        ::testing::Combine(
+            ::testing::Values(SHOW_GUIDE, SHOW_RANGE_GUIDE),
+            ::testing::Values(GuideOverrideCase{"Opacity", {{OPACITY, 30}}}, GuideOverrideCase{"Blur", {{BLUR, 20}}},
+                              GuideOverrideCase{"Hue", {{HUE_ENABLE, 1}, {HUE_SHIFT, 90}}},
+                              GuideOverrideCase{"Stroke", {{STROKE_WIDTH, 6}}},
+                              GuideOverrideCase{"SeparateStroke", {{STROKE_WIDTH, 6}, {STROKE_SEPARATE, 1}}},
+                              GuideOverrideCase{"SeparateWithoutWidth", {{STROKE_SEPARATE, 1}}})),
+        ::testing::ValuesIn(ravelline_test::kTimeBases)),
+    [](const ::testing::TestParamInfo<std::tuple<GuideOverride, ravelline_test::TimeBaseCase>>& info) {
+      const GuideOverride& guide_override = std::get<0>(info.param);
+      return std::string(std::get<0>(guide_override) == SHOW_GUIDE ? "UnitGuide" : "RangeGuide") +
+             std::get<1>(guide_override).name + "At" + std::get<1>(info.param).name;
     });
 
 } // namespace

@@ -8,6 +8,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "minihost/render/frame_pipeline.h"
@@ -171,6 +175,26 @@ class WorldSizeRecorder {
   std::vector<std::pair<A_long, A_long>> sizes_;
 };
 
+// The time bases every end-to-end render runs at: today's base of 30 frames
+// a second (100 ticks a frame), one tick a frame, and NTSC's 30000/1001.
+struct TimeBaseCase {
+  const char* name;
+  std::optional<minihost::TimeBase> base; // none: the frame rate's default
+  double frame_rate;
+  // How far, in frames, a time a fraction of a frame away from a frame may
+  // lie from it when the fraction is no whole tick: half a frame is two ticks
+  // out at most at 1001 ticks a frame, and exact at 100.
+  double slack_frames;
+};
+
+inline void PrintTo(const TimeBaseCase& c, std::ostream* out) { *out << c.name; }
+
+inline const TimeBaseCase kTimeBases[] = {
+    {"Ticks100", std::nullopt, 30.0, 0.0},
+    {"OneTickAFrame", minihost::TimeBase{30, 1}, 30.0, 0.0},
+    {"Ntsc", minihost::TimeBase{30000, 1001}, 30000.0 / 1001.0, 2.0 / 1001.0},
+};
+
 // A text layer of four well separated letters on a small composition, set up
 // and rendered through the host's frame pipeline with the linked effect.
 class RenderHostTest : public EffectHostTest {
@@ -187,6 +211,18 @@ class RenderHostTest : public EffectHostTest {
     project.layer.position = minihost::Vec3{210, 200, 0};
   }
 
+  void UseTimeBase(const TimeBaseCase& c) {
+    host.project().comp.frame_rate = c.frame_rate;
+    host.project().comp.time_base = c.base;
+  }
+
+  // The composition time of a frame (or of a point between frames), in
+  // seconds: where keys go so that they fall on the same frame at every base.
+  double SecondsOfFrame(double frame) {
+    const minihost::TimeBase base = minihost::CompTimeBase(host.project().comp);
+    return frame * double(base.frame_ticks) / double(base.scale);
+  }
+
   // A parameter's value set as the user sets it (any keyframes are dropped).
   void Set(ravelline::ParamIndex index, std::vector<double> value) {
     ASSERT_EQ(host.SetParam(index, std::move(value)), PF_Err_NONE);
@@ -197,13 +233,11 @@ class RenderHostTest : public EffectHostTest {
   // The layer position moves linearly by (vx, vy) pixels a frame through the
   // frame `kFrame`, where it stands at `at_frame`.
   void MovePosition(double vx, double vy, minihost::Vec3 at_frame = {210, 200, 0}) {
-    const double fps = host.project().comp.frame_rate;
-    const double seconds = double(kFrame) / fps;
-    const double span = 2.0; // seconds each side
+    const double span = 60; // frames each side
     auto& position = host.project().layer.position;
     position.keyframes = {
-        {seconds - span, {at_frame[0] - vx * fps * span, at_frame[1] - vy * fps * span, 0}},
-        {seconds + span, {at_frame[0] + vx * fps * span, at_frame[1] + vy * fps * span, 0}},
+        {SecondsOfFrame(kFrame - span), {at_frame[0] - vx * span, at_frame[1] - vy * span, 0}},
+        {SecondsOfFrame(kFrame + span), {at_frame[0] + vx * span, at_frame[1] + vy * span, 0}},
     };
   }
 
@@ -237,9 +271,61 @@ class RenderHostTest : public EffectHostTest {
 
   // The layer's position at a composition time in frames.
   minihost::Vec3 PositionAtFrame(double frame) {
-    const double seconds = frame / host.project().comp.frame_rate;
-    return minihost::LayerTransformAt(host.project().layer, seconds).position;
+    return minihost::LayerTransformAt(host.project().layer, SecondsOfFrame(frame)).position;
+  }
+
+  // The unit with index i of `frame` (rendered at kFrame) lies where a direct
+  // fill of its outlines lies, moved as the layer moved from kFrame to
+  // `frames_back[i]` frames before it. `pad` pixels around each unit hold a
+  // motion-blur streak, whose centre is the unit's own time.
+  void ExpectUnitsWhereTheLayerStood(const minihost::FrameResult& frame, const std::vector<TextUnit>& units,
+                                     const std::vector<double>& frames_back, int pad = 3) {
+    ASSERT_EQ(units.size(), frames_back.size());
+    const Plane rendered = AlphaOf(frame);
+    const Plane direct = DirectFill(units, rendered.width, rendered.height);
+    const minihost::Vec3 at_frame = PositionAtFrame(kFrame);
+    for (size_t i = 0; i < units.size(); ++i) {
+      const minihost::Vec3 at_unit = PositionAtFrame(kFrame - frames_back[i]);
+      const double dx = at_unit[0] - at_frame[0];
+      const double dy = at_unit[1] - at_frame[1];
+      const Coverage want = Measure(direct, RegionAround(units[i].bounds, 0, 0, direct, pad));
+      const Coverage got = Measure(rendered, RegionAround(units[i].bounds, dx, dy, rendered, pad));
+      SCOPED_TRACE("unit " + std::to_string(i));
+      ASSERT_GT(want.mass, 0);
+      EXPECT_NEAR(got.mass, want.mass, want.mass * 0.01);
+      EXPECT_NEAR(got.cx, want.cx + dx, 0.5);
+      EXPECT_NEAR(got.cy, want.cy + dy, 0.5);
+    }
   }
 };
+
+// The render tests that hold for every time base: run once per base.
+class RenderAtTimeBaseTest : public RenderHostTest, public ::testing::WithParamInterface<TimeBaseCase> {
+ protected:
+  void SetUp() override {
+    RenderHostTest::SetUp();
+    UseTimeBase(GetParam());
+  }
+};
+
+inline std::string TimeBaseName(const ::testing::TestParamInfo<TimeBaseCase>& info) { return info.param.name; }
+
+// A table of cases, each run at every time base.
+template <typename Case>
+class RenderTableTest : public RenderHostTest, public ::testing::WithParamInterface<std::tuple<Case, TimeBaseCase>> {
+ protected:
+  void SetUp() override {
+    RenderHostTest::SetUp();
+    UseTimeBase(Base());
+  }
+  const Case& TestCase() const { return std::get<0>(this->GetParam()); }
+  const TimeBaseCase& Base() const { return std::get<1>(this->GetParam()); }
+};
+
+// "<case name>At<time base name>" for cases that have a name.
+template <typename Case>
+std::string CaseAtTimeBaseName(const ::testing::TestParamInfo<std::tuple<Case, TimeBaseCase>>& info) {
+  return std::string(std::get<0>(info.param).name) + "At" + std::get<1>(info.param).name;
+}
 
 } // namespace ravelline_test

@@ -17,9 +17,9 @@ using ravelline_test::Measure;
 using ravelline_test::Plane;
 using ravelline_test::RegionAround;
 
-class RenderTimingTest : public ravelline_test::RenderHostTest {};
+using RenderTimingTest = ravelline_test::RenderAtTimeBaseTest;
 
-TEST_F(RenderTimingTest, TrackingMovesUnitsHorizontallyOnly) {
+TEST_P(RenderTimingTest, TrackingMovesUnitsHorizontallyOnly) {
   constexpr double kTracking = 400;
   const std::vector<TextUnit> units = UnitsAt();
   const std::vector<TextUnit> tracked_units = UnitsAt(kFrame, kTracking);
@@ -46,6 +46,9 @@ TEST_F(RenderTimingTest, TrackingMovesUnitsHorizontallyOnly) {
   EXPECT_GT(largest_shift, 10.0) << "tracking moves some units";
 }
 
+INSTANTIATE_TEST_SUITE_P(Bases, RenderTimingTest, ::testing::ValuesIn(ravelline_test::kTimeBases),
+                         ravelline_test::TimeBaseName);
+
 // Delays far beyond the time range: every unit time after the first
 // saturates at the range's end, where the layer holds its first (or last)
 // keyframe. Under the sanitizers any overflow aborts the test.
@@ -55,8 +58,7 @@ struct HugeDelayCase {
   bool to_the_past; // the delayed units show the first keyframe, else the last
 };
 
-class RenderHugeDelayTest : public ravelline_test::RenderHostTest,
-                            public ::testing::WithParamInterface<HugeDelayCase> {};
+using RenderHugeDelayTest = ravelline_test::RenderTableTest<HugeDelayCase>;
 
 TEST_P(RenderHugeDelayTest, ManyUnitsRenderAtTheHeldEnds) {
   minihost::Layer& layer = host.project().layer;
@@ -65,7 +67,7 @@ TEST_P(RenderHugeDelayTest, ManyUnitsRenderAtTheHeldEnds) {
   const minihost::Vec3 first{200, 190, 0};
   const minihost::Vec3 last{220, 210, 0};
   layer.position.keyframes = {{0.0, first}, {1.0, last}};
-  Set(DELAY_FRAMES, {GetParam().delay_frames});
+  Set(DELAY_FRAMES, {TestCase().delay_frames});
 
   const std::vector<TextUnit> units = UnitsAt();
   ASSERT_GE(units.size(), 25u);
@@ -75,7 +77,7 @@ TEST_P(RenderHugeDelayTest, ManyUnitsRenderAtTheHeldEnds) {
 
   // The whole text: unit 0 in place, every other unit moved to the held end.
   const minihost::Vec3 now = PositionAtFrame(kFrame);
-  const minihost::Vec3 held = GetParam().to_the_past ? first : last;
+  const minihost::Vec3 held = TestCase().to_the_past ? first : last;
   double mass = 0, sx = 0, sy = 0;
   for (size_t i = 0; i < units.size(); ++i) {
     const Plane alone = DirectFill({units[i]}, rendered.width, rendered.height);
@@ -92,13 +94,16 @@ TEST_P(RenderHugeDelayTest, ManyUnitsRenderAtTheHeldEnds) {
   EXPECT_NEAR(got.cy, sy / mass, 0.5);
 }
 
+const HugeDelayCase kHugeDelays[] = {
+    {"BillionFrames", 1e9, true},
+    {"NegativeBillionFrames", -1e9, false},
+    {"BeyondDoubleRangeOfTime", 1e300, true},
+};
+
 INSTANTIATE_TEST_SUITE_P(Delays, RenderHugeDelayTest,
-                         ::testing::Values(HugeDelayCase{"BillionFrames", 1e9, true},
-                                           HugeDelayCase{"NegativeBillionFrames", -1e9, false},
-                                           HugeDelayCase{"BeyondDoubleRangeOfTime", 1e300, true}),
-                         [](const ::testing::TestParamInfo<HugeDelayCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         ::testing::Combine(::testing::ValuesIn(kHugeDelays),
+                                            ::testing::ValuesIn(ravelline_test::kTimeBases)),
+                         ravelline_test::CaseAtTimeBaseName<HugeDelayCase>);
 
 // A layer scale of 0 (keyframes held, in frames) at some units' times: those
 // units are left out, the others render in place.
@@ -109,17 +114,16 @@ struct ScaleZeroCase {
   std::vector<bool> drawn;                           // of the unit with index i
 };
 
-class RenderScaleZeroTest : public ravelline_test::RenderHostTest,
-                            public ::testing::WithParamInterface<ScaleZeroCase> {};
+using RenderScaleZeroTest = ravelline_test::RenderTableTest<ScaleZeroCase>;
 
 TEST_P(RenderScaleZeroTest, UnitsWithoutScaleAreLeftOut) {
-  const ScaleZeroCase& c = GetParam();
+  const ScaleZeroCase& c = TestCase();
   minihost::Project& project = host.project();
   project.comp.motion_blur = c.motion_blur;
   project.layer.motion_blur = c.motion_blur;
   project.layer.scale.hold = true;
   for (const auto& [frame, percent] : c.scale_keys) {
-    project.layer.scale.keyframes.push_back({frame / project.comp.frame_rate, {percent, percent, 100}});
+    project.layer.scale.keyframes.push_back({SecondsOfFrame(frame), {percent, percent, 100}});
   }
   Set(DELAY_FRAMES, {1});
   const std::vector<TextUnit> units = UnitsAt();
@@ -142,16 +146,19 @@ TEST_P(RenderScaleZeroTest, UnitsWithoutScaleAreLeftOut) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scales, RenderScaleZeroTest,
-    ::testing::Values(
-        // Units at frames 15, 14, 13, 12; the scale is 0 before frame 13.5.
-        ScaleZeroCase{"AtUnitTimes", false, {{0, 0}, {13.5, 100}}, {true, true, false, false}},
-        ScaleZeroCase{"AtEarlierUnitTimes", false, {{0, 0}, {14.5, 100}}, {true, false, false, false}},
-        // With motion blur unit 0 opens at 14.75 and closes at 15.25, the text
-        // is read at 15.5; the scale is 0 only around the close of unit 0.
-        ScaleZeroCase{"AtAShutterClose", true, {{0, 100}, {15.1, 0}, {15.4, 100}}, {false, true, true, true}}),
-    [](const ::testing::TestParamInfo<ScaleZeroCase>& info) { return std::string(info.param.name); });
+const ScaleZeroCase kScaleZeroCases[] = {
+    // Units at frames 15, 14, 13, 12; the scale is 0 before frame 13.5.
+    {"AtUnitTimes", false, {{0, 0}, {13.5, 100}}, {true, true, false, false}},
+    {"AtEarlierUnitTimes", false, {{0, 0}, {14.5, 100}}, {true, false, false, false}},
+    // With motion blur unit 0 opens at 14.75 and closes at 15.25, the text
+    // is read at 15.5; the scale is 0 only around the close of unit 0.
+    {"AtAShutterClose", true, {{0, 100}, {15.1, 0}, {15.4, 100}}, {false, true, true, true}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scales, RenderScaleZeroTest,
+                         ::testing::Combine(::testing::ValuesIn(kScaleZeroCases),
+                                            ::testing::ValuesIn(ravelline_test::kTimeBases)),
+                         ravelline_test::CaseAtTimeBaseName<ScaleZeroCase>);
 
 } // namespace
 } // namespace ravelline

@@ -32,10 +32,11 @@ TEST(TimeBaseTest, ShutterIsAFractionOfTheFrameInCompositionUnits) {
     A_long span, open;
   };
   const Case cases[] = {
-      {0.5, -0.25, 100, 100, 100, 50, -25},  // 180 degrees, -90 degrees
-      {0.5, -0.25, 1, 1, 1, 0, 0},           // one tick a frame: the shutter truncates away
-      {0.5, 0.0, 200, 200, 100, 50, 0},      // layer running at half speed
-      {1.0, -0.5, 100, 100, -100, -100, 50}, // reversed layer: negative frame ticks
+      {0.5, -0.25, 100, 100, 100, 50, -25},   // 180 degrees, -90 degrees
+      {0.5, -0.25, 1, 1, 1, 0, 0},            // one tick a frame truncates away: the render refines it first
+      {0.5, 0.0, 200, 200, 100, 50, 0},       // layer running at half speed
+      {1.0, -0.5, 100, 100, -100, -100, 50},  // reversed layer with positive steps: negative frame ticks
+      {0.5, -0.25, -100, -100, 100, 50, -25}, // reversed layer as the host hands it: the shutter of a forward one
   };
   for (const Case& c : cases) {
     TimeBaseInputs in;
@@ -84,6 +85,33 @@ TEST(TimeBaseTest, ZeroTimeStepLeavesTheShutterClosed) {
   const RenderTimeBase t = ComputeTimeBase(in);
   EXPECT_EQ(t.shutter_span, 0);
   EXPECT_EQ(t.base, 5);
+}
+
+TEST(TimeBaseTest, ACoarseFrameIsRefinedToAFineOneWithinThe32BitRange) {
+  constexpr A_u_long kMaxScale = 2147483647;
+  struct Case {
+    const char* name;
+    int64_t frame_ticks;
+    A_u_long scale;
+    std::initializer_list<int64_t> times;
+    A_long factor;
+  };
+  const Case cases[] = {
+      {"today's base", 100, 3000, {1500, 1600}, 1},
+      {"NTSC", 1001, 30000, {15015, 16016}, 1},
+      {"one tick a frame", 1, 30, {15, 16}, 100},
+      {"reversed under a host of positive steps", -1, 30, {15, 14}, 100},
+      {"three ticks a frame", 3, 90, {45, 48}, 34},
+      {"no time passes", 0, 30, {15, 15}, 1},
+      {"frame ticks past 32 bits", int64_t(1) << 40, 30, {15}, 1},
+      {"a time near the end of the range", 1, 30, {100'000'000, 100'000'001}, 21},
+      {"a time that leaves no room to refine", 1, 30, {-2'000'000'000}, 1},
+      {"a scale near the end of the range", 1, 100'000'000, {0}, 21},
+      {"the largest scale", 1, kMaxScale, {0}, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TimeScaleFactor(c.frame_ticks, c.scale, c.times), c.factor) << c.name;
+  }
 }
 
 TEST(TimeBaseTest, TruncationSaturatesAtThe32BitLimits) {
