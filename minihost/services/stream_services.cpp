@@ -107,6 +107,9 @@ A_Err DisposeStreamValue(AEGP_StreamValue2* valueP) {
   return ReleaseOutcome(fault, HostStreams(host).values.Close(*valueP) ? A_Err_NONE : A_Err_PARAMETER);
 }
 
+// A stream with keyframes is refused (kKeyframedStreamRefused) and keeps
+// them: a value set here would hold at every time, so the host sets only
+// streams without keyframes.
 A_Err SetStreamValue(AEGP_PluginID /*plugin_id*/, AEGP_StreamRefH streamH, AEGP_StreamValue2* valueP) {
   Host& host = CurrentHost();
   if (CallFault fault = host.Enter("AEGP_SetStreamValue"); fault.code != A_Err_NONE) return fault.code;
@@ -116,6 +119,7 @@ A_Err SetStreamValue(AEGP_PluginID /*plugin_id*/, AEGP_StreamRefH streamH, AEGP_
   EffectParam* param = ParamOf(host, *stream);
   std::vector<double> value;
   if (param == nullptr || !ProjectValueFrom(*param, valueP->val, &value)) return A_Err_PARAMETER;
+  if (param->value.IsAnimated()) return kKeyframedStreamRefused;
   param->value.Set(std::move(value));
   return A_Err_NONE;
 }
