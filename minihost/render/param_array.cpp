@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace minihost {
 namespace {
@@ -52,6 +53,11 @@ ParamArray::ParamArray(const EffectInstance& effect, double comp_seconds, const 
   }
   pointers_.reserve(defs_.size());
   for (PF_ParamDef& def : defs_) pointers_.push_back(&def);
+}
+
+bool ParamArray::Holds(const PF_ParamDef* def) const {
+  const std::less_equal<const PF_ParamDef*> not_after;
+  return !defs_.empty() && not_after(defs_.data(), def) && not_after(def, &defs_.back());
 }
 
 } // namespace minihost

@@ -28,6 +28,9 @@ class ParamArray {
   size_t size() const { return defs_.size(); }
   const PF_ParamDef& operator[](size_t index) const { return defs_[index]; }
 
+  // Whether `def` points at one of this array's own records.
+  bool Holds(const PF_ParamDef* def) const;
+
  private:
   std::vector<PF_ParamDef> defs_;
   std::vector<PF_ParamDef*> pointers_;

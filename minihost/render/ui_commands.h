@@ -1,6 +1,7 @@
 // The commands a host sends as the user works with the effect's controls.
 // Each carries the params array at the host's frame (minihost/render/host_frame.h);
-// params[0] carries no pixels outside a render.
+// params[0] carries no pixels outside a render. The host keeps its rules for
+// parameter UI changes during them (minihost/render/param_ui_rules.h).
 #pragma once
 
 #include <vector>
