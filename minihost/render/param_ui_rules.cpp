@@ -65,4 +65,12 @@ HandedParams::~HandedParams() {
   arrays.erase(std::find(arrays.begin(), arrays.end(), &params_));
 }
 
+void RecordParamsWrittenDuringUiUpdate(Host& host, const ParamArray& params) {
+  for (const PF_ParamIndex index : params.ChangedEntries()) {
+    host.accounting().Violation("params[" + std::to_string(index) +
+                                "] changed during PF_Cmd_UPDATE_PARAMS_UI: a value reaches the project only through "
+                                "a stream write");
+  }
+}
+
 } // namespace minihost

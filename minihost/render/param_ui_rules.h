@@ -5,7 +5,9 @@
 //   own record in the command's params[], never for parameter 0 (the input
 //   layer), and changes no UI flag but PF_PUI_DISABLED;
 // - AEGP_SetDynamicStreamFlag with undoable false sets no flag but
-//   AEGP_DynStreamFlag_HIDDEN.
+//   AEGP_DynStreamFlag_HIDDEN;
+// - a value written into params[] during PF_Cmd_UPDATE_PARAMS_UI does not
+//   reach the project: values reach it only through stream writes.
 #pragma once
 
 #include <mutex>
@@ -63,5 +65,10 @@ class HandedParams {
   ParamsInFlight& in_flight_;
   const ParamArray& params_;
 };
+
+// Records a violation for every entry of `params` the module changed during
+// PF_Cmd_UPDATE_PARAMS_UI. The project never sees the change: the array is
+// the command's own.
+void RecordParamsWrittenDuringUiUpdate(Host& host, const ParamArray& params);
 
 } // namespace minihost

@@ -21,6 +21,7 @@ PF_Err SendWithParams(Host& host, PF_Cmd cmd, void* extra) {
     HandedParams handed(host, params);
     err = host.SendCommand(cmd, params.data(), nullptr, extra);
   }
+  if (cmd == PF_Cmd_UPDATE_PARAMS_UI) RecordParamsWrittenDuringUiUpdate(host, params);
   return err;
 }
 

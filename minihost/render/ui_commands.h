@@ -12,7 +12,8 @@ namespace minihost {
 
 class Host;
 
-// PF_Cmd_UPDATE_PARAMS_UI.
+// PF_Cmd_UPDATE_PARAMS_UI. What the module writes into params[] stays there,
+// recorded as a violation.
 PF_Err SendUpdateParamsUI(Host& host);
 
 // PF_Cmd_USER_CHANGED_PARAM for parameter `index`, with a PF_UserChangedParamExtra.

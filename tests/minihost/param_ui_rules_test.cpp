@@ -2,7 +2,8 @@
 // module of the test's own that does in a UI command whatever the test asks:
 // PF_UpdateParamUI may change only PF_PUI_DISABLED, on a copy, never for
 // parameter 0; AEGP_SetDynamicStreamFlag without undo sets only the hidden
-// flag. A broken rule is recorded as a violation and never applied.
+// flag; what the module writes into params[] during a UI update stays out of
+// the project. A broken rule is recorded as a violation and never applied.
 #include "minihost/render/param_ui_rules.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,63 @@ TEST_F(ParamUiRulesTest, WithoutUndoOnlyTheHiddenFlagMayBeSet) {
   EXPECT_EQ(Param(CHECKBOX).dynamic_flags, A_u_long(AEGP_DynStreamFlag_ELIDED));
   EXPECT_EQ(streams->AEGP_DisposeStream(stream), A_Err_NONE);
   EXPECT_EQ(effect_suite->AEGP_DisposeEffect(effect), A_Err_NONE);
+}
+
+TEST_F(ParamUiRulesTest, ParamsWrittenDuringAUiUpdateStayOutOfTheProject) {
+  struct Case {
+    const char* what;
+    std::function<void(PF_ParamDef* params[])> write;
+    PF_ParamIndex changed;
+  };
+  static PF_ParamDef elsewhere{};
+  const Case kCases[] = {
+      {"a slider's value", [](PF_ParamDef* params[]) { params[SLIDER]->u.fs_d.value = 99; }, SLIDER},
+      {"a colour's value", [](PF_ParamDef* params[]) { params[COLOR]->u.cd.value.red = 200; }, COLOR},
+      {"a checkbox's UI flags", [](PF_ParamDef* params[]) { params[CHECKBOX]->ui_flags |= PF_PUI_DISABLED; }, CHECKBOX},
+      {"the pointer to a record",
+       [](PF_ParamDef* params[]) {
+         elsewhere = *params[SLIDER];
+         elsewhere.u.fs_d.value = 42;
+         params[SLIDER] = &elsewhere;
+       },
+       SLIDER},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    host.accounting().Reset();
+    const auto before = host.project().effect.params;
+    action = [&](PF_InData*, PF_ParamDef* params[]) {
+      c.write(params);
+      return PF_Err_NONE;
+    };
+    ASSERT_EQ(host.UpdateParamsUI(), PF_Err_NONE);
+    EXPECT_EQ(Violations(), std::vector<std::string>{"params[" + std::to_string(c.changed) +
+                                                     "] changed during PF_Cmd_UPDATE_PARAMS_UI: a value reaches the "
+                                                     "project only through a stream write"});
+    const auto& after = host.project().effect.params;
+    for (size_t i = 0; i < after.size(); ++i) {
+      EXPECT_EQ(after[i].value.constant, before[i].value.constant) << "parameter " << i;
+      EXPECT_EQ(after[i].ui_flags, before[i].ui_flags) << "parameter " << i;
+    }
+    // The next command's params carry the project's values.
+    action = [](PF_InData*, PF_ParamDef* params[]) {
+      EXPECT_EQ(params[SLIDER]->u.fs_d.value, 10);
+      EXPECT_EQ(params[COLOR]->u.cd.value.red, 1);
+      EXPECT_EQ(params[CHECKBOX]->ui_flags, 0);
+      return PF_Err_NONE;
+    };
+    ASSERT_EQ(host.UpdateParamsUI(), PF_Err_NONE);
+  }
+  // The rule is the UI update's: a write during a user-changed-parameter
+  // command is no violation (and the stand-in reads nothing back from it).
+  host.accounting().Reset();
+  action = [](PF_InData*, PF_ParamDef* params[]) {
+    params[SLIDER]->u.fs_d.value = 99;
+    return PF_Err_NONE;
+  };
+  ASSERT_EQ(host.PressButton(CHECKBOX), PF_Err_NONE);
+  EXPECT_TRUE(Violations().empty());
+  EXPECT_EQ(Param(SLIDER).value.constant, std::vector<double>{10});
 }
 
 TEST_F(ParamUiRulesTest, AModuleKeepingTheRulesLeavesNoViolation) {
