@@ -80,6 +80,7 @@ struct EffectParam {
   Animated<std::vector<double>> value; // float/angle: {v}; checkbox/popup: {v}; colour: {a, r, g, b} 0..255
   PF_ParamUIFlags ui_flags = 0;        // as set by PF_UpdateParamUI
   bool hidden = false;                 // as set through the dynamic stream flag
+  A_u_long dynamic_flags = 0;          // the other dynamic stream flags, set with undo
 };
 
 struct EffectInstance {

@@ -21,8 +21,10 @@ void AddOutline(cairo_t* context, const TextOutline& outline) {
 }
 
 // The stroke pass after drawing: copy the canvas into a temporary world and let
-// the host composite it in front of the destination. `err` is the colour
-// query's result; the temporary world is given back on every way out.
+// the host composite it in front of the destination. The copy holds straight
+// colour, and the host is told so: taken for premultiplied colour, every
+// partly transparent stroke pixel would come out too bright. `err` is the
+// colour query's result; the temporary world is given back on every way out.
 PF_Err CompositeStroke(PF_InData* in_data, PF_OutData* out_data, Cairo& canvas, HostSuiteCache& suites,
                        PF_EffectWorld* destination, PF_Err err) {
   PE_EffectWorld stroke(in_data, out_data);
@@ -31,7 +33,7 @@ PF_Err CompositeStroke(PF_InData* in_data, PF_OutData* out_data, Cairo& canvas, 
   if (canvas.UpdateStatus() != CAIRO_STATUS_SUCCESS) return PF_Err_INTERNAL_STRUCT_DAMAGED;
   if (const PF_Err copied = canvas.Copy(stroke.GetWorld(), suites); copied != PF_Err_NONE) return copied;
   const PF_CompositeMode in_front{PF_Xfer_IN_FRONT, 0, 255, false, 0};
-  return suites.WorldTransformSuite1()->transfer_rect(in_data->effect_ref, in_data->quality, PF_MF_Alpha_PREMUL,
+  return suites.WorldTransformSuite1()->transfer_rect(in_data->effect_ref, in_data->quality, PF_MF_Alpha_STRAIGHT,
                                                       in_data->field, &destination->extent_hint, stroke.GetWorld(),
                                                       &in_front, nullptr, 0, 0, destination);
 }

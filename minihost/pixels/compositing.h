@@ -1,6 +1,8 @@
-// Pixel formulas of compositing. Worlds hold straight colour; the formulas
-// work on premultiplied values (0 to 255, colour already multiplied by
-// alpha / 255) so that partly transparent pixels mix without dark fringes.
+// Pixel formulas of compositing. Destination worlds hold straight colour; a
+// source world holds straight or premultiplied colour, as the mode flags of
+// the call that composites it say. The formulas work on premultiplied values
+// (0 to 255, colour already multiplied by alpha / 255) so that partly
+// transparent pixels mix without dark fringes.
 #pragma once
 
 #include <algorithm>
@@ -22,6 +24,22 @@ struct PremulPixel {
 inline PremulPixel Premultiply(const PF_Pixel8& p) {
   const float a = p.alpha * (1.0f / 255.0f);
   return PremulPixel{float(p.alpha), p.red * a, p.green * a, p.blue * a};
+}
+
+// How a source world holds its colour: the alpha flag of a call's mode flags,
+// PF_MF_Alpha_PREMUL (0) or PF_MF_Alpha_STRAIGHT (1).
+enum class AlphaMode { kPremultiplied, kStraight };
+
+inline AlphaMode AlphaModeOf(PF_ModeFlags flags) {
+  return (flags & PF_MF_Alpha_STRAIGHT) != 0 ? AlphaMode::kStraight : AlphaMode::kPremultiplied;
+}
+
+// A source pixel as premultiplied values: straight colour is multiplied by
+// its alpha, premultiplied colour is taken as it stands (a colour above its
+// alpha, which no premultiplied pixel holds, then comes out too bright).
+inline PremulPixel SourcePixel(const PF_Pixel8& p, AlphaMode mode) {
+  if (mode == AlphaMode::kStraight) return Premultiply(p);
+  return PremulPixel{float(p.alpha), float(p.red), float(p.green), float(p.blue)};
 }
 
 inline A_u_char RoundToByte(float v) { return A_u_char(std::clamp(v + 0.5f, 0.0f, 255.0f)); }

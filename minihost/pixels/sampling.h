@@ -1,7 +1,8 @@
-// Bilinear sampling of a straight-alpha 8-bit world. Pixel (i, j) covers
-// [i, i + 1) x [j, j + 1) and its value lies at its centre (i + 0.5, j + 0.5);
-// beyond the world everything is transparent. Samples are mixed
-// premultiplied, so transparent neighbours add no dark fringe.
+// Bilinear sampling of an 8-bit world of straight or premultiplied colour.
+// Pixel (i, j) covers [i, i + 1) x [j, j + 1) and its value lies at its
+// centre (i + 0.5, j + 0.5); beyond the world everything is transparent.
+// Samples are mixed premultiplied, so transparent neighbours add no dark
+// fringe; a pixel of zero alpha adds nothing in either mode.
 #pragma once
 
 #include <cmath>
@@ -11,16 +12,17 @@
 
 namespace minihost {
 
-inline void AddWeighted(PremulPixel& sum, const PF_Pixel8& p, float weight) {
+inline void AddWeighted(PremulPixel& sum, const PF_Pixel8& p, float weight, AlphaMode mode) {
+  if (p.alpha == 0) return;
   const float a = p.alpha * weight;
-  const float k = a * (1.0f / 255.0f);
+  const float k = mode == AlphaMode::kStraight ? a * (1.0f / 255.0f) : weight;
   sum.alpha += a;
   sum.red += p.red * k;
   sum.green += p.green * k;
   sum.blue += p.blue * k;
 }
 
-inline PremulPixel SampleBilinear(const PF_EffectWorld& src, double u, double v) {
+inline PremulPixel SampleBilinear(const PF_EffectWorld& src, double u, double v, AlphaMode mode) {
   const double fx = u - 0.5, fy = v - 0.5;
   const double x0f = std::floor(fx), y0f = std::floor(fy);
   PremulPixel sum;
@@ -36,7 +38,7 @@ inline PremulPixel SampleBilinear(const PF_EffectWorld& src, double u, double v)
     for (int i = 0; i < 2; ++i) {
       const A_long x = x0 + i;
       if (x < 0 || x >= src.width || wx[i] == 0) continue;
-      AddWeighted(sum, row[x], wx[i] * wy[j]);
+      AddWeighted(sum, row[x], wx[i] * wy[j], mode);
     }
   }
   return sum;

@@ -6,8 +6,8 @@
 
 namespace minihost {
 
-PF_Err TransferRect(ThreadPool& pool, const PF_EffectWorld& src, const PF_Rect* src_rect, const PF_CompositeMode& mode,
-                    A_long dest_x, A_long dest_y, const PF_EffectWorld& dst) {
+PF_Err TransferRect(ThreadPool& pool, const PF_EffectWorld& src, const PF_Rect* src_rect, AlphaMode alpha,
+                    const PF_CompositeMode& mode, A_long dest_x, A_long dest_y, const PF_EffectWorld& dst) {
   const PF_Rect from = ClipToWorld(src_rect, src);
   if (RectIsEmpty(from)) return PF_Err_NONE;
   // Where the requested rectangle's corner lands, then the part of the
@@ -24,7 +24,7 @@ PF_Err TransferRect(ThreadPool& pool, const PF_EffectWorld& src, const PF_Rect* 
     const PF_Pixel8* in = PixelRow8(src, y - shift_y);
     PF_Pixel8* out = PixelRow8(dst, y);
     for (A_long x = to.left; x < to.right; ++x) {
-      out[x] = Composite(mode.xfer, Premultiply(in[x - shift_x]), opacity, out[x]);
+      out[x] = Composite(mode.xfer, SourcePixel(in[x - shift_x], alpha), opacity, out[x]);
     }
     return PF_Err_NONE;
   });

@@ -50,8 +50,8 @@ void NarrowColumns(double f0, double df, double lo, double hi, A_long origin, A_
 // exactly one pixel a column and source y stays, so the two source rows and
 // the four weights are the same for every column. Transparent source pixels
 // add nothing and are passed over. Sums are those SampleBilinear gives.
-void AccumulateShiftedRow(const PF_EffectWorld& src, double u0, double v, A_long left, A_long first, A_long last,
-                          PremulPixel* sums) {
+void AccumulateShiftedRow(const PF_EffectWorld& src, AlphaMode alpha, double u0, double v, A_long left, A_long first,
+                          A_long last, PremulPixel* sums) {
   const double fx0 = u0 - 0.5, fy = v - 0.5;
   const double y0f = std::floor(fy);
   if (!(y0f >= -1 && y0f < src.height)) return;
@@ -74,8 +74,8 @@ void AccumulateShiftedRow(const PF_EffectWorld& src, double u0, double v, A_long
     for (int j = 0; j < 2; ++j) {
       const PF_Pixel8* row = rows[j];
       if (row == nullptr) continue;
-      if (use_left && x0 >= 0 && row[x0].alpha != 0) AddWeighted(sum, row[x0], w[j][0]);
-      if (use_right && x0 + 1 < src.width && row[x0 + 1].alpha != 0) AddWeighted(sum, row[x0 + 1], w[j][1]);
+      if (use_left && x0 >= 0 && row[x0].alpha != 0) AddWeighted(sum, row[x0], w[j][0], alpha);
+      if (use_right && x0 + 1 < src.width && row[x0 + 1].alpha != 0) AddWeighted(sum, row[x0 + 1], w[j][1], alpha);
     }
     Accumulate(sums[x - left], sum);
   }
@@ -83,14 +83,14 @@ void AccumulateShiftedRow(const PF_EffectWorld& src, double u0, double v, A_long
 
 // Adds sample `s` along row y over the columns it can reach, into `sums`
 // (one per column of [left, right)).
-void AccumulateRow(const PF_EffectWorld& src, const SubSample& s, A_long y, A_long left, A_long right,
+void AccumulateRow(const PF_EffectWorld& src, AlphaMode alpha, const SubSample& s, A_long y, A_long left, A_long right,
                    PremulPixel* sums) {
   const auto& m = s.dst_to_src.mat;
   const double cy = y + 0.5;
   if (!s.affine) {
     for (A_long x = left; x < right; ++x) {
       Point2 at;
-      if (MapPoint(s.dst_to_src, x + 0.5, cy, &at)) Accumulate(sums[x - left], SampleBilinear(src, at.x, at.y));
+      if (MapPoint(s.dst_to_src, x + 0.5, cy, &at)) Accumulate(sums[x - left], SampleBilinear(src, at.x, at.y, alpha));
     }
     return;
   }
@@ -101,12 +101,12 @@ void AccumulateRow(const PF_EffectWorld& src, const SubSample& s, A_long y, A_lo
   NarrowColumns(u0, m[0][0], -0.5, src.width + 0.5, left, &first, &last);
   NarrowColumns(v0, m[0][1], -0.5, src.height + 0.5, left, &first, &last);
   if (m[0][0] == 1 && m[0][1] == 0) {
-    AccumulateShiftedRow(src, u0, v0, left, first, last, sums);
+    AccumulateShiftedRow(src, alpha, u0, v0, left, first, last, sums);
     return;
   }
   for (A_long x = first; x < last; ++x) {
     const double steps = x - left;
-    Accumulate(sums[x - left], SampleBilinear(src, u0 + steps * m[0][0], v0 + steps * m[0][1]));
+    Accumulate(sums[x - left], SampleBilinear(src, u0 + steps * m[0][0], v0 + steps * m[0][1], alpha));
   }
 }
 
@@ -191,7 +191,7 @@ std::vector<SubSample> PlanSubSamples(std::span<const PF_FloatMatrix> forward, A
 
 } // namespace
 
-PF_Err TransformWorld(ThreadPool& pool, const PF_EffectWorld& src, const PF_CompositeMode& mode,
+PF_Err TransformWorld(ThreadPool& pool, const PF_EffectWorld& src, AlphaMode alpha, const PF_CompositeMode& mode,
                       std::span<const PF_FloatMatrix> matrices, bool src2dst, const PF_Rect* dest_rect,
                       const PF_EffectWorld& dst, long long* pixels_visited) {
   if (pixels_visited != nullptr) *pixels_visited = 0;
@@ -227,7 +227,7 @@ PF_Err TransformWorld(ThreadPool& pool, const PF_EffectWorld& src, const PF_Comp
         PremulPixel* row_sums = sums.data() + std::size_t(width) * std::size_t(thread);
         std::fill(row_sums, row_sums + width, PremulPixel{});
         for (const SubSample& sample : samples) {
-          if (sample.valid) AccumulateRow(src, sample, y, box.left, box.right, row_sums);
+          if (sample.valid) AccumulateRow(src, alpha, sample, y, box.left, box.right, row_sums);
         }
         PF_Pixel8* out = PixelRow8(dst, y);
         for (A_long x = box.left; x < box.right; ++x) {
@@ -245,7 +245,8 @@ PF_Err TransformWorld(ThreadPool& pool, const PF_EffectWorld& src, const PF_Comp
 PF_Err CompositeWorldInFront(Host& host, const PF_EffectWorld& src, const PF_FloatMatrix& src_to_dst, A_u_char opacity,
                              const PF_EffectWorld& dst) {
   const PF_CompositeMode mode{PF_Xfer_IN_FRONT, 0, opacity, false, 0};
-  return TransformWorld(HostThreadPool(host), src, mode, std::span(&src_to_dst, 1), true, nullptr, dst);
+  return TransformWorld(HostThreadPool(host), src, AlphaMode::kStraight, mode, std::span(&src_to_dst, 1), true, nullptr,
+                        dst);
 }
 
 } // namespace minihost

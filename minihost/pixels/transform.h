@@ -1,11 +1,13 @@
-// transform_world: a straight-alpha 8-bit world mapped through a matrix onto
-// another world, sampled bilinearly and composited with a transfer mode.
+// transform_world: an 8-bit world of straight or premultiplied colour mapped
+// through a matrix onto a world of straight colour, sampled bilinearly and
+// composited with a transfer mode.
 // With several matrices the source is averaged over sub-samples along the
 // path from the first matrix to the last, which draws a motion streak.
 #pragma once
 
 #include <span>
 
+#include "minihost/pixels/compositing.h"
 #include "minihost/pixels/thread_pool.h"
 #include "pf_world.h"
 
@@ -25,21 +27,22 @@ int MotionSampleCount(std::span<const PF_FloatMatrix> src_to_dst, A_long width, 
 // projective matrix sending a corner to infinity).
 bool TouchedBox(const PF_FloatMatrix& src_to_dst, A_long width, A_long height, PF_Rect* box);
 
-// Maps `src` onto `dst`: each destination pixel of the touched box inside
-// `dest_rect` (the whole destination when null) takes the source at its
-// centre mapped back through the matrix, averaged over the sub-samples, and
-// composited with `mode` and its opacity. `matrices` map source pixel
+// Maps `src`, whose pixels hold colour as `alpha` says, onto `dst`: each
+// destination pixel of the touched box inside `dest_rect` (the whole
+// destination when null) takes the source at its centre mapped back through
+// the matrix, averaged over the sub-samples, and composited with `mode` and
+// its opacity. `matrices` map source pixel
 // coordinates to destination coordinates when `src2dst`, the reverse
 // otherwise. A singular matrix composites nothing. Rows run on the pool.
 // The mode must be supported (TransferModeSupported). `pixels_visited`, when
 // given, receives the number of destination pixels computed.
-PF_Err TransformWorld(ThreadPool& pool, const PF_EffectWorld& src, const PF_CompositeMode& mode,
+PF_Err TransformWorld(ThreadPool& pool, const PF_EffectWorld& src, AlphaMode alpha, const PF_CompositeMode& mode,
                       std::span<const PF_FloatMatrix> matrices, bool src2dst, const PF_Rect* dest_rect,
                       const PF_EffectWorld& dst, long long* pixels_visited = nullptr);
 
-// The host's own compositing (a layer's world into its composition): `src`
-// in front of `dst`, placed by `src_to_dst`, with `opacity`, on the host's
-// thread pool.
+// The host's own compositing (a layer's world into its composition): `src`,
+// straight colour as every world of the host, in front of `dst`, placed by
+// `src_to_dst`, with `opacity`, on the host's thread pool.
 PF_Err CompositeWorldInFront(Host& host, const PF_EffectWorld& src, const PF_FloatMatrix& src_to_dst, A_u_char opacity,
                              const PF_EffectWorld& dst);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 namespace minihost {
 namespace {
@@ -52,6 +54,22 @@ ParamArray::ParamArray(const EffectInstance& effect, double comp_seconds, const 
   }
   pointers_.reserve(defs_.size());
   for (PF_ParamDef& def : defs_) pointers_.push_back(&def);
+  handed_ = defs_;
+}
+
+bool ParamArray::Holds(const PF_ParamDef* def) const {
+  const std::less_equal<const PF_ParamDef*> not_after;
+  return !defs_.empty() && not_after(defs_.data(), def) && not_after(def, &defs_.back());
+}
+
+std::vector<PF_ParamIndex> ParamArray::ChangedEntries() const {
+  std::vector<PF_ParamIndex> changed;
+  for (size_t i = 0; i < defs_.size(); ++i) {
+    if (pointers_[i] != &defs_[i] || std::memcmp(&defs_[i], &handed_[i], sizeof(PF_ParamDef)) != 0) {
+      changed.push_back(PF_ParamIndex(i));
+    }
+  }
+  return changed;
 }
 
 } // namespace minihost

@@ -3,7 +3,8 @@
 // its current UI flags, and params[0] holding the input layer's world.
 //
 // The copies point at the host's own copies of popup choices and checkbox and
-// button labels. The array owns its records; it lives for one command.
+// button labels. The array owns its records; it lives for one command, and
+// keeps what it handed over so that it can tell what the module changed.
 #pragma once
 
 #include <vector>
@@ -28,9 +29,16 @@ class ParamArray {
   size_t size() const { return defs_.size(); }
   const PF_ParamDef& operator[](size_t index) const { return defs_[index]; }
 
+  // Whether `def` points at one of this array's own records.
+  bool Holds(const PF_ParamDef* def) const;
+  // The indices whose entry differs from what was handed over: a record with
+  // any byte changed, or a pointer in data() moved elsewhere.
+  std::vector<PF_ParamIndex> ChangedEntries() const;
+
  private:
   std::vector<PF_ParamDef> defs_;
   std::vector<PF_ParamDef*> pointers_;
+  std::vector<PF_ParamDef> handed_; // the records as handed over
 };
 
 } // namespace minihost

@@ -3,6 +3,7 @@
 #include "minihost/host.h"
 #include "minihost/render/host_frame.h"
 #include "minihost/render/param_array.h"
+#include "minihost/render/param_ui_rules.h"
 #include "minihost/streams/stream_values.h"
 #include "minihost/time_base.h"
 
@@ -15,7 +16,13 @@ PF_Err SendWithParams(Host& host, PF_Cmd cmd, void* extra) {
   host.PrepareCommandRecords();
   const double seconds = Seconds(HostCompTime(host));
   ParamArray params(host.project().effect, seconds, nullptr);
-  return host.SendCommand(cmd, params.data(), nullptr, extra);
+  PF_Err err = PF_Err_NONE;
+  {
+    HandedParams handed(host, params);
+    err = host.SendCommand(cmd, params.data(), nullptr, extra);
+  }
+  if (cmd == PF_Cmd_UPDATE_PARAMS_UI) RecordParamsWrittenDuringUiUpdate(host, params);
+  return err;
 }
 
 size_t ValueSize(PF_ParamType type) {

@@ -1,6 +1,7 @@
 // The commands a host sends as the user works with the effect's controls.
 // Each carries the params array at the host's frame (minihost/render/host_frame.h);
-// params[0] carries no pixels outside a render.
+// params[0] carries no pixels outside a render. The host keeps its rules for
+// parameter UI changes during them (minihost/render/param_ui_rules.h).
 #pragma once
 
 #include <vector>
@@ -11,7 +12,8 @@ namespace minihost {
 
 class Host;
 
-// PF_Cmd_UPDATE_PARAMS_UI.
+// PF_Cmd_UPDATE_PARAMS_UI. What the module writes into params[] stays there,
+// recorded as a violation.
 PF_Err SendUpdateParamsUI(Host& host);
 
 // PF_Cmd_USER_CHANGED_PARAM for parameter `index`, with a PF_UserChangedParamExtra.

@@ -214,23 +214,26 @@ PF_Err Fill(PF_ProgPtr /*effect_ref*/, const PF_Pixel* color, const PF_Rect* dst
 
 // ---- PF World Transform Suite 1
 
-// The source is taken as straight colour whatever the mode flags say.
-PF_Err TransferRectService(PF_ProgPtr /*effect_ref*/, PF_Quality /*quality*/, PF_ModeFlags /*m_flags*/,
-                           PF_Field /*field*/, const PF_Rect* src_rect, const PF_EffectWorld* src_world,
-                           const PF_CompositeMode* comp_mode, const PF_MaskWorld* /*mask_world*/, A_long dest_x,
-                           A_long dest_y, PF_EffectWorld* dst_world) {
+// The source holds straight or premultiplied colour as the mode flags' alpha
+// flag says; the quality, field and mask are not used.
+PF_Err TransferRectService(PF_ProgPtr /*effect_ref*/, PF_Quality /*quality*/, PF_ModeFlags m_flags, PF_Field /*field*/,
+                           const PF_Rect* src_rect, const PF_EffectWorld* src_world, const PF_CompositeMode* comp_mode,
+                           const PF_MaskWorld* /*mask_world*/, A_long dest_x, A_long dest_y,
+                           PF_EffectWorld* dst_world) {
   Host& host = CurrentHost();
   if (CallFault fault = host.Enter("transfer_rect"); fault.code != A_Err_NONE) return fault.code;
   if (!IsEightBitWorld(src_world) || !IsEightBitWorld(dst_world) || comp_mode == nullptr ||
       !TransferModeSupported(comp_mode->xfer)) {
     return PF_Err_BAD_CALLBACK_PARAM;
   }
-  return TransferRect(Pixels(host).pool, *src_world, src_rect, *comp_mode, dest_x, dest_y, *dst_world);
+  return TransferRect(Pixels(host).pool, *src_world, src_rect, AlphaModeOf(m_flags), *comp_mode, dest_x, dest_y,
+                      *dst_world);
 }
 
-// Also the `transform_world` utility callback. The source is taken as
-// straight colour; the quality, field and mask are not used.
-PF_Err TransformWorldService(PF_ProgPtr /*effect_ref*/, PF_Quality /*quality*/, PF_ModeFlags /*m_flags*/,
+// Also the `transform_world` utility callback. The source holds straight or
+// premultiplied colour as the mode flags' alpha flag says; the quality, field
+// and mask are not used.
+PF_Err TransformWorldService(PF_ProgPtr /*effect_ref*/, PF_Quality /*quality*/, PF_ModeFlags m_flags,
                              PF_Field /*field*/, const PF_EffectWorld* src_world, const PF_CompositeMode* comp_mode,
                              const PF_MaskWorld* /*mask_world*/, const PF_FloatMatrix* matrices, A_long num_matrices,
                              PF_Boolean src2dst_matrix, const PF_Rect* dest_rect, PF_EffectWorld* dst_world) {
@@ -242,8 +245,9 @@ PF_Err TransformWorldService(PF_ProgPtr /*effect_ref*/, PF_Quality /*quality*/, 
   }
   PixelState& pixels = Pixels(host);
   long long visited = 0;
-  const PF_Err err = TransformWorld(pixels.pool, *src_world, *comp_mode, std::span(matrices, std::size_t(num_matrices)),
-                                    src2dst_matrix != 0, dest_rect, *dst_world, &visited);
+  const PF_Err err = TransformWorld(pixels.pool, *src_world, AlphaModeOf(m_flags), *comp_mode,
+                                    std::span(matrices, std::size_t(num_matrices)), src2dst_matrix != 0, dest_rect,
+                                    *dst_world, &visited);
   pixels.transform_pixels_visited += visited;
   return err;
 }

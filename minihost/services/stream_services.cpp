@@ -1,6 +1,7 @@
 // Stream services: effect references, the effect's parameter streams and their
 // values, the layer's transform streams and matrix, the matrix decomposition,
-// the dynamic hidden flag and parameter UI flags.
+// the dynamic stream flags and parameter UI flags. A stream with keyframes
+// refuses a value; the rules for flags are in minihost/render/param_ui_rules.h.
 //
 // Handles are counted under "effect_ref", "stream" and "stream_value" (see
 // minihost/streams/stream_state.h for how a handle is checked). Values are read
@@ -8,9 +9,11 @@
 // the project has none, so the pre-expression flag changes nothing. Values a
 // module writes land in the project's effect instance.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "minihost/host.h"
+#include "minihost/render/param_ui_rules.h"
 #include "minihost/services/services.h"
 #include "minihost/streams/layer_transform.h"
 #include "minihost/streams/matrix_decompose.h"
@@ -107,6 +110,9 @@ A_Err DisposeStreamValue(AEGP_StreamValue2* valueP) {
   return ReleaseOutcome(fault, HostStreams(host).values.Close(*valueP) ? A_Err_NONE : A_Err_PARAMETER);
 }
 
+// A stream with keyframes is refused (kKeyframedStreamRefused) and keeps
+// them: a value set here would hold at every time, so the host sets only
+// streams without keyframes.
 A_Err SetStreamValue(AEGP_PluginID /*plugin_id*/, AEGP_StreamRefH streamH, AEGP_StreamValue2* valueP) {
   Host& host = CurrentHost();
   if (CallFault fault = host.Enter("AEGP_SetStreamValue"); fault.code != A_Err_NONE) return fault.code;
@@ -116,6 +122,7 @@ A_Err SetStreamValue(AEGP_PluginID /*plugin_id*/, AEGP_StreamRefH streamH, AEGP_
   EffectParam* param = ParamOf(host, *stream);
   std::vector<double> value;
   if (param == nullptr || !ProjectValueFrom(*param, valueP->val, &value)) return A_Err_PARAMETER;
+  if (param->value.IsAnimated()) return kKeyframedStreamRefused;
   const auto writing = host.WriteProject("AEGP_SetStreamValue");
   if (!writing.owns_lock()) return A_Err_GENERIC;
   param->value.Set(std::move(value));
@@ -189,33 +196,64 @@ A_Err MatrixDecompose4(const A_Matrix4* matrixP, A_FloatPoint3* posP, A_FloatPoi
   return A_Err_NONE;
 }
 
-// ---- AEGP Dynamic Stream Suite: the host keeps the hidden flag per parameter.
+// ---- AEGP Dynamic Stream Suite: the host keeps the hidden flag and the
+// other dynamic flags per parameter, and refuses a flag set against its rule
+// (minihost/render/param_ui_rules.h).
 
-A_Err SetDynamicStreamFlag(AEGP_StreamRefH streamH, AEGP_DynStreamFlags one_flag, A_Boolean /*undoableB*/,
-                           A_Boolean setB) {
+bool IsDynamicStreamFlag(AEGP_DynStreamFlags flag) {
+  switch (flag) {
+  case AEGP_DynStreamFlag_ACTIVE_EYEBALL:
+  case AEGP_DynStreamFlag_HIDDEN:
+  case AEGP_DynStreamFlag_DISABLED:
+  case AEGP_DynStreamFlag_ELIDED:
+  case AEGP_DynStreamFlag_SHOWN_WHEN_EMPTY:
+  case AEGP_DynStreamFlag_SKIP_REVEAL_WHEN_UNHIDDEN:
+    return true;
+  default:
+    return false;
+  }
+}
+
+A_Err SetDynamicStreamFlag(AEGP_StreamRefH streamH, AEGP_DynStreamFlags one_flag, A_Boolean undoableB, A_Boolean setB) {
   Host& host = CurrentHost();
   if (CallFault fault = host.Enter("AEGP_SetDynamicStreamFlag"); fault.code != A_Err_NONE) return fault.code;
   const StreamObject* stream = HostStreams(host).streams.Use(streamH);
   if (stream == nullptr) return A_Err_PARAMETER;
   EffectParam* param = ParamOf(host, *stream);
-  if (param == nullptr || one_flag != AEGP_DynStreamFlag_HIDDEN) return A_Err_PARAMETER;
+  if (param == nullptr || !IsDynamicStreamFlag(one_flag)) return A_Err_PARAMETER;
+  if (const std::string violation = DynamicFlagViolation(stream->index, one_flag, undoableB != 0); !violation.empty()) {
+    host.accounting().Violation(violation);
+    return A_Err_PARAMETER;
+  }
   const auto writing = host.WriteProject("AEGP_SetDynamicStreamFlag");
   if (!writing.owns_lock()) return A_Err_GENERIC;
-  param->hidden = setB != 0;
+  if (one_flag == AEGP_DynStreamFlag_HIDDEN) {
+    param->hidden = setB != 0;
+  } else {
+    param->dynamic_flags = setB != 0 ? param->dynamic_flags | one_flag : param->dynamic_flags & ~one_flag;
+  }
   return A_Err_NONE;
 }
 
 // ---- PF Param Utils Suite
 
+// Keeps the rules of minihost/render/param_ui_rules.h: a call that breaks
+// one is recorded; one about parameter 0, with the host's own record or with
+// a record of another type is refused; otherwise only PF_PUI_DISABLED is
+// taken from the record.
 PF_Err UpdateParamUI(PF_ProgPtr effect_ref, PF_ParamIndex param_index, const PF_ParamDef* defP) {
   Host& host = CurrentHost();
   if (CallFault fault = host.Enter("PF_UpdateParamUI"); fault.code != A_Err_NONE) return fault.code;
   if (defP == nullptr || effect_ref == nullptr || effect_ref != host.effect_ref()) return PF_Err_BAD_CALLBACK_PARAM;
   EffectParam* param = host.project().effect.ParamAt(param_index);
   if (param == nullptr) return PF_Err_INVALID_INDEX;
+  const ParamUiUpdate update =
+      JudgeParamUiUpdate(param_index, *param, *defP, host.State<ParamsInFlight>().HoldsRecord(defP));
+  for (const std::string& violation : update.violations) host.accounting().Violation(violation);
+  if (update.refused) return PF_Err_BAD_CALLBACK_PARAM;
   const auto writing = host.WriteProject("PF_UpdateParamUI");
   if (!writing.owns_lock()) return PF_Err_BAD_CALLBACK_PARAM;
-  param->ui_flags = defP->ui_flags;
+  param->ui_flags = update.ui_flags;
   return PF_Err_NONE;
 }
 

@@ -13,6 +13,11 @@ namespace minihost {
 
 class Host;
 
+// What AEGP_SetStreamValue answers for a stream that has keyframes; the
+// stream keeps them. Not A_Err_PARAMETER, which answers a malformed call: this
+// call is well formed, and the stream's keyframes are what refuse it.
+constexpr A_Err kKeyframedStreamRefused = A_Err_GENERIC;
+
 struct EffectRefObject {
   PF_ProgPtr effect_ref = nullptr; // the effect instance it stands for
 };

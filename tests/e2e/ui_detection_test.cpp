@@ -1,14 +1,17 @@
 // The built module answering the host's UI commands: a new instance takes its
 // text's colour and latches, the button detects again, AUTO_DETECT_FILL
-// disables the colour controls, the hidden parameters stay hidden, and a
-// missing suite is reported without leaving anything behind. Parameters are
-// found by their disk ids, as saved projects find them.
+// disables the colour controls, the hidden parameters stay hidden, a
+// FILL_COLOR with keyframes keeps them, and a missing suite is reported
+// without leaving anything behind. Parameters are found by their disk ids, as
+// saved projects find them.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "minihost/host.h"
+#include "minihost/streams/stream_state.h"
 #include "tools/ravelline_render/param_names.h"
 
 namespace {
@@ -70,6 +73,18 @@ TEST_F(UiDetectionTest, ControlsFollowAutoDetectAndHiddenParametersStayHidden) {
     EXPECT_EQ((Param("DETECT_FILL_COLOR").ui_flags & PF_PUI_DISABLED) != 0, disabled);
     for (const Visibility& v : kVisibility) EXPECT_EQ(Param(v.identifier).hidden, v.hidden) << v.identifier;
   }
+}
+
+// The host refuses a value for a FILL_COLOR with keyframes: the first-use
+// detection and the button both report its code, and the keyframes stay.
+TEST_F(UiDetectionTest, KeyframedFillColourRefusesTheDetectedColour) {
+  const std::vector<std::pair<double, std::vector<double>>> keys = {{0.0, {255, 0, 0, 255}}, {1.0, {255, 255, 255, 0}}};
+  Param("FILL_COLOR").value.keyframes = keys;
+  Param("IS_INIT").value.Set({0});
+  EXPECT_EQ(host.UpdateParamsUI(), minihost::kKeyframedStreamRefused);
+  EXPECT_EQ(Param("IS_INIT").value.constant, std::vector<double>{0});
+  EXPECT_EQ(host.PressButton(Index("DETECT_FILL_COLOR")), minihost::kKeyframedStreamRefused);
+  EXPECT_EQ(Param("FILL_COLOR").value.keyframes, keys);
 }
 
 TEST_F(UiDetectionTest, MissingRenderSuiteIsReportedAndNothingIsLeftBehind) {

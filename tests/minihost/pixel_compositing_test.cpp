@@ -8,16 +8,9 @@ namespace {
 
 using pixel_test::Argb;
 using pixel_test::PixelHostTest;
+using pixel_test::Same;
+using pixel_test::Show;
 using pixel_test::TestWorld;
-
-std::string Show(const PF_Pixel8& p) {
-  return "(" + std::to_string(p.alpha) + ", " + std::to_string(p.red) + ", " + std::to_string(p.green) + ", " +
-         std::to_string(p.blue) + ")";
-}
-
-bool Same(const PF_Pixel8& a, const PF_Pixel8& b) {
-  return a.alpha == b.alpha && a.red == b.red && a.green == b.green && a.blue == b.blue;
-}
 
 struct CompositeCase {
   const char* what;
@@ -92,8 +85,8 @@ TEST_F(PixelHostTest, TransferRectCompositesTheRectangleInFrontAtItsPlaceAndClip
     dst.FillWith(blue);
     const PF_Rect src_rect{1, 1, 3, 3};
     const PF_CompositeMode mode{PF_Xfer_IN_FRONT, 0, 128, false, 0};
-    ASSERT_EQ(Transform().transfer_rect(host.effect_ref(), PF_Quality_HI, PF_MF_Alpha_PREMUL, PF_Field_FRAME, &src_rect,
-                                        &src.world(), &mode, nullptr, c.dest_x, c.dest_y, &dst.world()),
+    ASSERT_EQ(Transform().transfer_rect(host.effect_ref(), PF_Quality_HI, PF_MF_Alpha_STRAIGHT, PF_Field_FRAME,
+                                        &src_rect, &src.world(), &mode, nullptr, c.dest_x, c.dest_y, &dst.world()),
               PF_Err_NONE);
     for (A_long y = 0; y < 5; ++y) {
       for (A_long x = 0; x < 6; ++x) {
@@ -110,8 +103,8 @@ TEST_F(PixelHostTest, TransferRectRefusesWhatItCannotComposite) {
   const PF_CompositeMode in_front{PF_Xfer_IN_FRONT, 0, 255, false, 0};
   PF_EffectWorld empty{};
   auto transfer = [&](const PF_EffectWorld* src, const PF_CompositeMode* mode, PF_EffectWorld* dst) {
-    return Transform().transfer_rect(host.effect_ref(), PF_Quality_HI, PF_MF_Alpha_PREMUL, PF_Field_FRAME, nullptr, src,
-                                     mode, nullptr, 0, 0, dst);
+    return Transform().transfer_rect(host.effect_ref(), PF_Quality_HI, PF_MF_Alpha_STRAIGHT, PF_Field_FRAME, nullptr,
+                                     src, mode, nullptr, 0, 0, dst);
   };
   EXPECT_EQ(transfer(&world.world(), &dissolve, &world.world()), PF_Err_BAD_CALLBACK_PARAM);
   EXPECT_EQ(transfer(&world.world(), nullptr, &world.world()), PF_Err_BAD_CALLBACK_PARAM);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include "minihost/host.h"
 #include "pluginapi.h"
@@ -20,6 +21,16 @@ inline PF_Pixel8& At(const PF_EffectWorld& world, A_long x, A_long y) {
 // Straight-alpha pixel in memory order alpha, red, green, blue.
 inline PF_Pixel8 Argb(int a, int r, int g, int b) {
   return PF_Pixel8{A_u_char(a), A_u_char(r), A_u_char(g), A_u_char(b)};
+}
+
+inline bool Same(const PF_Pixel8& a, const PF_Pixel8& b) {
+  return a.alpha == b.alpha && a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
+// "(alpha, red, green, blue)".
+inline std::string Show(const PF_Pixel8& p) {
+  return "(" + std::to_string(p.alpha) + ", " + std::to_string(p.red) + ", " + std::to_string(p.green) + ", " +
+         std::to_string(p.blue) + ")";
 }
 
 class PixelHostTest : public ::testing::Test {

@@ -16,6 +16,7 @@ namespace {
 using minihost::Point2;
 using pixel_test::Argb;
 using pixel_test::PixelHostTest;
+using pixel_test::Same;
 using pixel_test::TestWorld;
 
 PF_FloatMatrix Translation(double tx, double ty) { return PF_FloatMatrix{{{1, 0, 0}, {0, 1, 0}, {tx, ty, 1}}}; }
@@ -25,10 +26,6 @@ PF_FloatMatrix Scaling(double sx, double sy) { return PF_FloatMatrix{{{sx, 0, 0}
 PF_FloatMatrix RotationAbout(double degrees, double cx, double cy) {
   const double a = degrees * M_PI / 180, c = std::cos(a), s = std::sin(a);
   return PF_FloatMatrix{{{c, s, 0}, {-s, c, 0}, {cx - c * cx + s * cy, cy - s * cx - c * cy, 1}}};
-}
-
-bool Same(const PF_Pixel8& a, const PF_Pixel8& b) {
-  return a.alpha == b.alpha && a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
 
 const PF_CompositeMode kInFront{PF_Xfer_IN_FRONT, 0, 255, false, 0};
@@ -67,13 +64,14 @@ TEST(PixelMatrix, PathThroughSeveralMatricesSharesTEqually) {
 }
 
 TEST(PixelBilinearSample, TakesPixelCentresExactlyAndFadesToTransparentBeyondTheEdge) {
-  // Two pixels: opaque red, then half-transparent blue.
-  PF_Pixel8 pixels[2] = {Argb(255, 255, 0, 0), Argb(128, 0, 0, 255)};
-  PF_EffectWorld world{};
-  world.data = pixels;
-  world.width = 2;
-  world.height = 1;
-  world.rowbytes = sizeof(pixels);
+  // Two pixels: opaque red, then half-transparent blue, held in straight or
+  // in premultiplied colour; both give the same samples.
+  struct Held {
+    minihost::AlphaMode mode;
+    PF_Pixel8 pixels[2];
+  };
+  const Held kHeld[] = {{minihost::AlphaMode::kStraight, {Argb(255, 255, 0, 0), Argb(128, 0, 0, 255)}},
+                        {minihost::AlphaMode::kPremultiplied, {Argb(255, 255, 0, 0), Argb(128, 0, 0, 128)}}};
   struct Case {
     double u;
     float alpha, red, blue; // premultiplied
@@ -86,11 +84,19 @@ TEST(PixelBilinearSample, TakesPixelCentresExactlyAndFadesToTransparentBeyondThe
       {2.25, 32, 0, 32},         // a quarter pixel beyond the right edge
       {-0.5, 0, 0, 0},           // a whole pixel out
   };
-  for (const Case& c : cases) {
-    const minihost::PremulPixel p = minihost::SampleBilinear(world, c.u, 0.5);
-    EXPECT_NEAR(p.alpha, c.alpha, 1e-3) << c.u;
-    EXPECT_NEAR(p.red, c.red, 1e-3) << c.u;
-    EXPECT_NEAR(p.blue, c.blue, 1e-3) << c.u;
+  for (const Held& held : kHeld) {
+    PF_EffectWorld world{};
+    world.data = const_cast<PF_Pixel8*>(held.pixels);
+    world.width = 2;
+    world.height = 1;
+    world.rowbytes = sizeof(held.pixels);
+    const bool straight = held.mode == minihost::AlphaMode::kStraight;
+    for (const Case& c : cases) {
+      const minihost::PremulPixel p = minihost::SampleBilinear(world, c.u, 0.5, held.mode);
+      EXPECT_NEAR(p.alpha, c.alpha, 1e-3) << c.u << (straight ? " straight" : " premultiplied");
+      EXPECT_NEAR(p.red, c.red, 1e-3) << c.u << (straight ? " straight" : " premultiplied");
+      EXPECT_NEAR(p.blue, c.blue, 1e-3) << c.u << (straight ? " straight" : " premultiplied");
+    }
   }
 }
 

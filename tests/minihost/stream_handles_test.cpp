@@ -7,6 +7,7 @@
 #include <string>
 
 #include "minihost/host.h"
+#include "minihost/render/param_array.h"
 #include "minihost/text/layer_handles.h"
 #include "stream_test_support.h"
 
@@ -240,19 +241,23 @@ TEST_F(StreamHandlesTest, HiddenAndUiFlagsAreKeptPerParameter) {
   EXPECT_FALSE(params[1].hidden);
   EXPECT_EQ(dynamic->AEGP_SetDynamicStreamFlag(stream, AEGP_DynStreamFlag_HIDDEN, false, false), A_Err_NONE);
   EXPECT_FALSE(params[2].hidden);
-  EXPECT_EQ(dynamic->AEGP_SetDynamicStreamFlag(stream, AEGP_DynStreamFlag_DISABLED, false, true), A_Err_PARAMETER);
+  EXPECT_EQ(dynamic->AEGP_SetDynamicStreamFlag(stream, AEGP_DynStreamFlag_DISABLED, true, true), A_Err_NONE);
+  EXPECT_EQ(params[2].dynamic_flags, A_u_long(AEGP_DynStreamFlag_DISABLED));
+  EXPECT_FALSE(params[2].hidden);
+  EXPECT_EQ(params[1].dynamic_flags, 0u);
   streams->AEGP_DisposeStream(stream);
   effect_suite->AEGP_DisposeEffect(effect);
 
-  PF_ParamDef def{};
-  def.ui_flags = PF_PUI_DISABLED | PF_PUI_STD_CONTROL_ONLY;
+  PF_ParamDef def = ParamDefAt(params[1], 0.0); // a copy of the parameter, as a module makes one
+  def.ui_flags |= PF_PUI_DISABLED;
   EXPECT_EQ(param_utils->PF_UpdateParamUI(host.effect_ref(), 1, &def), PF_Err_NONE);
-  EXPECT_EQ(params[1].ui_flags, PF_PUI_DISABLED | PF_PUI_STD_CONTROL_ONLY);
+  EXPECT_EQ(params[1].ui_flags, PF_PUI_DISABLED);
   EXPECT_EQ(params[2].ui_flags, 0);
   EXPECT_EQ(param_utils->PF_UpdateParamUI(host.effect_ref(), 3, &def), PF_Err_INVALID_INDEX);
   EXPECT_EQ(param_utils->PF_UpdateParamUI(host.effect_ref(), -1, &def), PF_Err_INVALID_INDEX);
   EXPECT_EQ(param_utils->PF_UpdateParamUI(nullptr, 1, &def), PF_Err_BAD_CALLBACK_PARAM);
   EXPECT_EQ(param_utils->PF_UpdateParamUI(host.effect_ref(), 1, nullptr), PF_Err_BAD_CALLBACK_PARAM);
+  EXPECT_EQ(HandleReport(host), "");
 }
 
 TEST_F(StreamHandlesTest, LayerTransformStreamsAtATime) {

@@ -10,6 +10,7 @@
 
 #include "minihost/host.h"
 #include "minihost/render/param_array.h"
+#include "minihost/streams/stream_state.h"
 #include "minihost/text/layer_handles.h"
 #include "stream_test_support.h"
 
@@ -129,6 +130,8 @@ TEST_F(StreamValuesTest, AnInstantReadsAlikeInEveryScale) {
 }
 
 TEST_F(StreamValuesTest, WrittenValuesLandInTheProjectAndTheNextParams) {
+  host.project().effect.params[COLOR].value.Set({255, 0, 0, 0}); // the user removed their keyframes
+  host.project().effect.params[SLIDER].value.Set({10});
   AEGP_StreamVal2 color{};
   color.color = AEGP_ColorVal{0.0, 0.5, 0.2, 1.0};
   ASSERT_EQ(Write(COLOR, color), A_Err_NONE);
@@ -142,7 +145,7 @@ TEST_F(StreamValuesTest, WrittenValuesLandInTheProjectAndTheNextParams) {
   const auto& params = host.project().effect.params;
   EXPECT_EQ(params[COLOR].value.At(0), (std::vector<double>{0, 128, 51, 255})); // rounded to 0..255
   EXPECT_EQ(params[CHECKBOX].value.At(0), std::vector<double>{1});
-  EXPECT_FALSE(params[SLIDER].value.IsAnimated()); // the keyframes are replaced
+  EXPECT_DOUBLE_EQ(ValueAt(SLIDER, 0).one_d, 42.5);
   EXPECT_DOUBLE_EQ(ValueAt(SLIDER, 90).one_d, 42.5);
 
   ParamArray next(host.project().effect, 0.5, nullptr);
@@ -152,6 +155,29 @@ TEST_F(StreamValuesTest, WrittenValuesLandInTheProjectAndTheNextParams) {
   EXPECT_EQ(next[COLOR].u.cd.value.blue, 255);
   EXPECT_EQ(next[CHECKBOX].u.bd.value, 1);
   EXPECT_DOUBLE_EQ(next[SLIDER].u.fs_d.value, 42.5);
+}
+
+// A value written into a stream with keyframes would hold at every time:
+// the host refuses it with an error, not a violation, and every keyframe
+// stays as it was.
+TEST_F(StreamValuesTest, StreamsWithKeyframesRefuseAWrittenValue) {
+  AEGP_StreamVal2 one{};
+  one.one_d = 1.0;
+  AEGP_StreamVal2 grey{};
+  grey.color = AEGP_ColorVal{1.0, 0.5, 0.5, 0.5};
+  struct Case {
+    PF_ParamIndex index;
+    AEGP_StreamVal2 value;
+  };
+  for (const Case& c : {Case{SLIDER, one}, Case{ANGLE, one}, Case{COLOR, grey}, Case{POPUP, one}}) {
+    const auto before = host.project().effect.params[c.index].value;
+    EXPECT_EQ(Write(c.index, c.value), kKeyframedStreamRefused) << "param " << c.index;
+    const auto& after = host.project().effect.params[c.index].value;
+    EXPECT_EQ(after.keyframes, before.keyframes) << "param " << c.index;
+    EXPECT_EQ(after.constant, before.constant) << "param " << c.index;
+  }
+  EXPECT_EQ(Write(CHECKBOX, one), A_Err_NONE); // a stream without keyframes takes it
+  EXPECT_EQ(host.project().effect.params[CHECKBOX].value.constant, std::vector<double>{1});
 }
 
 TEST_F(StreamValuesTest, ParamsCarryEveryValueAtTheirTime) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -155,6 +156,54 @@ TEST_F(DrawUnitTest, StrokeOpacityScalesTheStrokeAlpha) {
   const std::vector<int> half = stroke_alphas(50);
   ASSERT_EQ(*std::max_element(full.begin(), full.end()), 255);
   for (size_t i = 0; i < full.size(); ++i) EXPECT_LE(std::abs(half[i] - full[i] / 2), 1) << "pixel " << i;
+}
+
+// The stroke is composited over what the world holds as straight colour over
+// straight colour: where the stroke alone has alpha a, the world takes the
+// stroke colour at a and its own pixel at 1 - a. Edges, half opacity and a
+// half-transparent fill all mix that way; a stroke taken for premultiplied
+// colour would add its whole colour and come out too bright.
+TEST_F(DrawUnitTest, StrokeMixesWithTheFillAsStraightColourOverStraightColour) {
+  struct Case {
+    const char* what;
+    PF_Pixel stroke; // alpha, red, green, blue
+    double opacity;
+    PF_Pixel fill;
+  };
+  const Case kCases[] = {
+      {"opaque stroke, anti-aliased edges", {255, 255, 0, 0}, 100, {255, 0, 0, 255}},
+      {"half-transparent stroke over an opaque fill", {255, 255, 0, 0}, 50, {255, 0, 0, 255}},
+      {"faint stroke over a half-transparent fill", {255, 200, 160, 40}, 30, {128, 0, 200, 0}},
+  };
+  // Off the pixel grid, so every side of the stroke has partly covered pixels.
+  const std::vector<TextUnit> units{UnitOf({Square(4.3, 4.6, 7.4)}, Bounds{4.3, 4.6, 11.7, 12.0})};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    SetStroke(c.stroke, c.opacity);
+    HostWorld alone(host, 16, 16); // the stroke over nothing: its alpha at every pixel
+    ASSERT_EQ(Draw(units, 0, alone.world, true, 1, 1.5, 4), PF_Err_NONE);
+    HostWorld over(host, 16, 16);
+    over.Fill(c.fill);
+    ASSERT_EQ(Draw(units, 0, over.world, true, 1, 1.5, 4), PF_Err_NONE);
+
+    int partly_covered = 0;
+    for (A_long y = 0; y < 16; ++y) {
+      for (A_long x = 0; x < 16; ++x) {
+        const double a = alone.Pixel(x, y).alpha / 255.0, f = c.fill.alpha / 255.0;
+        const double out_alpha = a + f * (1 - a);
+        auto mixed = [&](int stroke, int fill) { return (stroke * a + fill * f * (1 - a)) / out_alpha; };
+        const Channels expected{int(std::lround(out_alpha * 255)), int(std::lround(mixed(c.stroke.red, c.fill.red))),
+                                int(std::lround(mixed(c.stroke.green, c.fill.green))),
+                                int(std::lround(mixed(c.stroke.blue, c.fill.blue)))};
+        const Channels got = ChannelsOf(over.Pixel(x, y));
+        for (size_t i = 0; i < 4; ++i) {
+          EXPECT_LE(std::abs(got[i] - expected[i]), 2) << "channel " << i << " at " << x << ", " << y;
+        }
+        partly_covered += a > 0 && a < c.opacity / 100.0 - 0.01;
+      }
+    }
+    EXPECT_GT(partly_covered, 8) << "the stroke has anti-aliased edges";
+  }
 }
 
 TEST_F(DrawUnitTest, PositionOutsideTheUnitsThrowsOutOfRange) {

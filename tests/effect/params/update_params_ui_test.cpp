@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "minihost/render/param_array.h"
+#include "minihost/streams/stream_state.h"
 #include "params/param_ids.h"
 #include "support/host_fixture.h"
 #include "ui_fault_sweep.h"
@@ -36,6 +37,14 @@ constexpr Visibility kVisibility[] = {
 };
 
 const std::vector<double> kUserBlue{255, 0, 0, 255};
+
+// Everything an update can change stands the other way before it.
+void ArrangeEverythingToChange(minihost::Host& host) {
+  Param(host, AUTO_DETECT_FILL).value.Set({1});
+  Param(host, FILL_COLOR).ui_flags = 0;
+  Param(host, DETECT_FILL_COLOR).ui_flags = 0;
+  for (const Visibility& v : kVisibility) Param(host, v.param).hidden = !v.hidden;
+}
 
 long Count(const std::vector<std::string>& log, const std::string& call) {
   return std::count(log.begin(), log.end(), call);
@@ -221,6 +230,32 @@ TEST_F(UpdateParamsUITest, FailedDetectionLeavesTheLatchOffAndTheNextUpdateRetri
   }
 }
 
+// The host refuses a value for a FILL_COLOR with keyframes. The first-use
+// detection then fails with the host's code: the update stops before the
+// enabled state and the visibility, the latch stays off and the keyframes
+// stay. Every later update tries again and is refused again, until the user
+// gives FILL_COLOR a colour without keyframes.
+TEST_F(UpdateParamsUITest, KeyframedFillColourRefusesTheFirstUseDetection) {
+  UninitialisedWithUserColour();
+  ArrangeEverythingToChange(host);
+  const std::vector<std::pair<double, std::vector<double>>> keys = {{0.0, {255, 0, 0, 255}}, {1.0, {255, 255, 0, 0}}};
+  Param(host, FILL_COLOR).value.keyframes = keys;
+  const auto before = ReadParams(host);
+  host.call_log().Enable(true);
+  for (int update = 1; update <= 2; ++update) {
+    SCOPED_TRACE("update " + std::to_string(update));
+    EXPECT_EQ(host.UpdateParamsUI(), minihost::kKeyframedStreamRefused);
+    EXPECT_EQ(Param(host, FILL_COLOR).value.keyframes, keys);
+    EXPECT_EQ(ReadParams(host), before); // the latch, the UI flags and the visibility too
+    EXPECT_EQ(Count(Log(), "AEGP_RenderAndCheckoutLayerFrame"), update);
+    EXPECT_EQ(Count(Log(), "PF_UpdateParamUI"), 0);
+  }
+  Param(host, FILL_COLOR).value.Set(kUserBlue);
+  EXPECT_EQ(host.UpdateParamsUI(), PF_Err_NONE);
+  EXPECT_EQ(FillColor(), (std::vector<double>{0, 255, 0, 0}));
+  EXPECT_EQ(IsInit(), 1.0);
+}
+
 // Changes are made on copies: the records the host passed in stay as they were.
 TEST_F(UpdateParamsUITest, HostsParameterRecordsAreOnlyRead) {
   UninitialisedWithUserColour();
@@ -294,14 +329,6 @@ std::vector<Milestone> UIMilestones() {
   int row = 0;
   for (const Visibility& v : kVisibility) m.push_back({"AEGP_SetDynamicStreamFlag", ++row, v.param, Field::kHidden});
   return m;
-}
-
-// Everything an update can change stands the other way before it.
-void ArrangeEverythingToChange(minihost::Host& host) {
-  Param(host, AUTO_DETECT_FILL).value.Set({1});
-  Param(host, FILL_COLOR).ui_flags = 0;
-  Param(host, DETECT_FILL_COLOR).ui_flags = 0;
-  for (const Visibility& v : kVisibility) Param(host, v.param).hidden = !v.hidden;
 }
 
 ravelline_test::UiScenario FirstUpdate() {

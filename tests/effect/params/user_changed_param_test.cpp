@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "minihost/streams/stream_state.h"
 #include "params/param_ids.h"
 #include "support/host_fixture.h"
 #include "ui_fault_sweep.h"
@@ -60,6 +61,18 @@ TEST_F(UserChangedParamTest, ButtonOnATransparentLayerKeepsTheColour) {
   host.project().layer.text = "   ";
   EXPECT_EQ(host.PressButton(DETECT_FILL_COLOR), PF_Err_NONE);
   EXPECT_EQ(FillColor(), kUserBlue);
+}
+
+// The host refuses a value for a FILL_COLOR with keyframes: the press
+// reports the host's code, and the keyframes and everything else stay.
+TEST_F(UserChangedParamTest, ButtonOnAKeyframedColourIsRefusedAndTheKeyframesStay) {
+  host.project().layer.fill_color = {255, 0, 0};
+  const std::vector<std::pair<double, std::vector<double>>> keys = {{0.0, {255, 0, 0, 255}}, {2.0, {255, 0, 255, 0}}};
+  Param(host, FILL_COLOR).value.keyframes = keys;
+  const auto before = ReadParams(host);
+  EXPECT_EQ(host.PressButton(DETECT_FILL_COLOR), minihost::kKeyframedStreamRefused);
+  EXPECT_EQ(Param(host, FILL_COLOR).value.keyframes, keys);
+  EXPECT_EQ(ReadParams(host), before);
 }
 
 TEST_F(UserChangedParamTest, AnyOtherParameterChangesNothing) {
