@@ -6,6 +6,7 @@
 #include "minihost/render/host_frame.h"
 #include "minihost/render/layer_render.h"
 #include "minihost/render/param_array.h"
+#include "minihost/render/param_ui_rules.h"
 #include "minihost/streams/layer_transform.h"
 #include "minihost/text/text_cache.h"
 #include "minihost/time_base.h"
@@ -55,6 +56,7 @@ FrameResult RenderFrameAt(Host& host, int frame, const FrameOptions& options) {
   WriteFrameRecords(options, input.geometry, full, host.in_data());
   {
     ParamArray params(host.project().effect, seconds, &input_world);
+    HandedParams handed(host, params);
     result.err = host.SendCommand(PF_Cmd_RENDER, params.data(), &output_world);
   }
   result.return_msg = host.ReturnMessage();
