@@ -25,7 +25,7 @@ float* BlurLine(float* line, float* spare, long count, const BoxKernel& kernel) 
 
 } // namespace
 
-PF_Err FastBlur(ThreadPool& pool, const PF_EffectWorld& world, double radius) {
+PF_Err FastBlur(ThreadPool& pool, const PF_EffectWorld& world, double radius, AlphaMode mode) {
   if (!(radius > 0) || !std::isfinite(radius)) return PF_Err_NONE;
   const BoxKernel kernel = BoxKernelForRadius(radius);
   if (kernel.reach == 0 && kernel.tail <= 0) return PF_Err_NONE;
@@ -51,10 +51,11 @@ PF_Err FastBlur(ThreadPool& pool, const PF_EffectWorld& world, double radius) {
     float* line = line_of(thread);
     const PF_Pixel8* in = PixelRow8(world, A_long(y));
     for (long x = 0; x < width; ++x) {
-      line[x * 4 + 0] = in[x].alpha;
-      line[x * 4 + 1] = in[x].red;
-      line[x * 4 + 2] = in[x].green;
-      line[x * 4 + 3] = in[x].blue;
+      const PremulPixel p = SourcePixel(in[x], mode);
+      line[x * 4 + 0] = p.alpha;
+      line[x * 4 + 1] = p.red;
+      line[x * 4 + 2] = p.green;
+      line[x * 4 + 3] = p.blue;
     }
     const float* out = BlurLine(line, line + line_floats, width, kernel);
     std::copy(out, out + width * 4, image.data() + y * width * 4);
@@ -80,7 +81,9 @@ PF_Err FastBlur(ThreadPool& pool, const PF_EffectWorld& world, double radius) {
       PF_Pixel8* out = PixelRow8(world, A_long(y)) + x0;
       for (long c = 0; c < columns; ++c) {
         const float* p = blurred + (c * height + y) * 4;
-        out[c] = PF_Pixel8{RoundToByte(p[0]), RoundToByte(p[1]), RoundToByte(p[2]), RoundToByte(p[3])};
+        out[c] = mode == AlphaMode::kStraight
+                     ? Unpremultiply(PremulPixel{p[0], p[1], p[2], p[3]})
+                     : PF_Pixel8{RoundToByte(p[0]), RoundToByte(p[1]), RoundToByte(p[2]), RoundToByte(p[3])};
       }
     }
     return PF_Err_NONE;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "minihost/pixels/compositing.h"
 #include "minihost/pixels/thread_pool.h"
 #include "pf_world.h"
 
@@ -67,9 +68,13 @@ inline void BoxBlurPass(const float* src, float* dst, long count, const BoxKerne
   }
 }
 
-// Blurs the four channels of an 8-bit world as they stand. A radius of 0
-// (or less, or not a number) changes nothing. Scratch memory is taken once
-// per call; returns PF_Err_OUT_OF_MEMORY when it cannot be had.
-PF_Err FastBlur(ThreadPool& pool, const PF_EffectWorld& world, double radius);
+// Blurs an 8-bit world. A premultiplied world (PF_MF_Alpha_PREMUL) is blurred
+// channel by channel as it stands; a straight one (PF_MF_Alpha_STRAIGHT) is
+// premultiplied first and turned back into straight colour after, so its
+// edges keep their colour instead of mixing with the colour of transparent
+// pixels. A radius of 0 (or less, or not a number) changes nothing. Scratch
+// memory is taken once per call; returns PF_Err_OUT_OF_MEMORY when it cannot
+// be had.
+PF_Err FastBlur(ThreadPool& pool, const PF_EffectWorld& world, double radius, AlphaMode mode);
 
 } // namespace minihost

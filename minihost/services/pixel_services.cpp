@@ -150,14 +150,15 @@ A_Err AEGP_FillOutPFEffectWorld(AEGP_WorldH world, PF_EffectWorld* pf_world) {
   return A_Err_NONE;
 }
 
-// Blurs the four channels as they stand, which is what the premultiplied mode
-// flag asks for; the quality makes no difference.
-A_Err AEGP_FastBlur(A_FpLong radius, PF_ModeFlags /*mode*/, PF_Quality /*quality*/, AEGP_WorldH world) {
+// Blurs as the mode's alpha flag says the world holds its colour (FastBlur);
+// the quality makes no difference.
+A_Err AEGP_FastBlur(A_FpLong radius, PF_ModeFlags mode, PF_Quality /*quality*/, AEGP_WorldH world) {
   Host& host = CurrentHost();
   if (CallFault fault = host.Enter("AEGP_FastBlur"); fault.code != A_Err_NONE) return fault.code;
   const WorldBuffer* buffer = FindAegpWorld(host, world);
   if (buffer == nullptr) return A_Err_PARAMETER;
-  return FastBlur(Pixels(host).pool, buffer->View(), radius) == PF_Err_NONE ? A_Err_NONE : A_Err_ALLOC;
+  return FastBlur(Pixels(host).pool, buffer->View(), radius, AlphaModeOf(mode)) == PF_Err_NONE ? A_Err_NONE
+                                                                                               : A_Err_ALLOC;
 }
 
 // ---- PF Iterate8 Suite 1 (also the `iterate` utility callback)

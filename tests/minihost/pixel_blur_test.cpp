@@ -1,4 +1,5 @@
 // The host's fast blur: box kernels, one box pass, and the blur of a world.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -115,6 +116,45 @@ TEST_F(PixelHostTest, FastBlurSpreadsASinglePixelSymmetricallyAndKeepsItsSum) {
   EXPECT_NEAR(red_sum, 255, 255 * 0.05);
   EXPECT_EQ(green_sum, 0);
   EXPECT_NEAR(blue_sum, 128, 128 * 0.05);
+}
+
+// A white square on transparent black, blurred as the alpha flag says the
+// world holds its colour: straight colour keeps its white out to the faintest
+// edge, while the same bytes blurred as premultiplied mix in the black of the
+// transparent pixels (what a straight world handed over as premultiplied
+// shows as a dark halo).
+TEST_F(PixelHostTest, FastBlurOfAStraightWorldKeepsTheColourOfItsEdges) {
+  constexpr A_long kSize = 24;
+  for (const PF_ModeFlags mode : {PF_MF_Alpha_STRAIGHT, PF_MF_Alpha_PREMUL}) {
+    SCOPED_TRACE(mode);
+    TestWorld world(Worlds(), kSize, kSize);
+    for (A_long y = 8; y < 16; ++y) {
+      for (A_long x = 8; x < 16; ++x) world.at(x, y) = Argb(255, 255, 255, 255);
+    }
+    ASSERT_EQ(Worlds().AEGP_FastBlur(3.0, mode, PF_Quality_HI, world.handle()), A_Err_NONE);
+    int lowest = 255, edge_pixels = 0, alpha_sum = 0; // lowest: the darkest grey of a pixel with alpha
+    for (A_long y = 0; y < kSize; ++y) {
+      for (A_long x = 0; x < kSize; ++x) {
+        const PF_Pixel8 p = world.at(x, y);
+        alpha_sum += p.alpha;
+        if (p.alpha == 0) {
+          EXPECT_EQ(p.red, 0) << x << ", " << y;
+          continue;
+        }
+        edge_pixels += p.alpha < 255;
+        lowest = std::min(lowest, int(p.red));
+        EXPECT_EQ(p.red, p.green);
+        EXPECT_EQ(p.green, p.blue);
+      }
+    }
+    EXPECT_GT(edge_pixels, 50) << "the edges are soft";
+    EXPECT_NEAR(alpha_sum, 64 * 255, 64 * 255 * 0.05) << "the coverage keeps its sum";
+    if (mode == PF_MF_Alpha_STRAIGHT) {
+      EXPECT_GE(lowest, 254);
+    } else {
+      EXPECT_LT(lowest, 128) << "premultiplied bytes mix with black";
+    }
+  }
 }
 
 TEST_F(PixelHostTest, FastBlurSpreadsLikeAGaussianOfHalfTheRadius) {
