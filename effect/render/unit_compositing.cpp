@@ -59,7 +59,9 @@ PF_Err CompositeUnit(RenderContext& context, int p, bool& stop) {
                    &destination, true, settings.fill_rule);
   }
   if (err == PF_Err_NONE && a.blur > 0) {
-    err = world_suite->AEGP_FastBlur(a.blur, PF_MF_Alpha_PREMUL, PF_Quality_HI, world.get());
+    // The unit world holds straight colour (black where nothing is drawn):
+    // the host blurs it premultiplied, so the edges keep the unit's colour.
+    err = world_suite->AEGP_FastBlur(a.blur, PF_MF_Alpha_STRAIGHT, PF_Quality_HI, world.get());
   }
   if (err == PF_Err_NONE && settings.hue_enable) {
     HueRotateRefcon refcon{pixels, pixels, a.hue_shift};

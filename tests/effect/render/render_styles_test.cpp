@@ -103,6 +103,33 @@ TEST_P(RenderStylesTest, AutoDetectedFillIsTheLastInputPixelsColourInEveryRender
   }
 }
 
+// A blurred unit softens its coverage only: every pixel it reaches, however
+// faint, keeps the fill colour, as a premultiplied blur gives. (Blurring the
+// straight bytes as they stand mixes in the black of the transparent pixels,
+// and the unit's soft edge turns dark over a light background.)
+TEST_P(RenderStylesTest, BlurredUnitsKeepTheirFillColourToTheFaintestEdge) {
+  Set(AUTO_DETECT_FILL, {0});
+  Set(FILL_COLOR, {255, 240, 180, 60});
+  Set(BLUR, {6});
+  const minihost::FrameResult frame = Render();
+  ASSERT_EQ(frame.err, PF_Err_NONE);
+  const PF_EffectWorld out = frame.layer_output->View();
+  long soft = 0;
+  for (A_long y = 0; y < out.height; ++y) {
+    for (A_long x = 0; x < out.width; ++x) {
+      const PF_Pixel p = minihost::PixelRow8(out, y)[x];
+      if (p.alpha == 0) continue;
+      soft += p.alpha < 128;
+      const Rgb got{p.red, p.green, p.blue};
+      for (int c = 0; c < 3; ++c) {
+        ASSERT_NEAR(got[size_t(c)], (Rgb{240, 180, 60})[size_t(c)], 2)
+            << "alpha " << int(p.alpha) << " at " << x << ", " << y;
+      }
+    }
+  }
+  EXPECT_GT(soft, 1000) << "the blur softens the edges";
+}
+
 INSTANTIATE_TEST_SUITE_P(Bases, RenderStylesTest, ::testing::ValuesIn(ravelline_test::kTimeBases),
                          ravelline_test::TimeBaseName);
 
