@@ -134,7 +134,10 @@ void PrepareHost(minihost::Host& host, const RenderRequest& request, const Scene
 
   SetUpEffect(host);
   CheckHostBalanced(host, "parameter set-up");
-  WithSceneSource(document, [&] { ApplyEffectValues(document.json, host.project().effect); });
+  WithSceneSource(document, [&] {
+    ApplyEffectValues(document.json, host.project().effect,
+                      [&](const std::string& path) { return IsOverridden(document, path); });
+  });
   NoteDetectedFillColor(document, host.project().effect, notes);
   CheckLayerFrameForUiUpdate(host);
   CheckCommand("the parameter UI update", minihost::SendUpdateParamsUI(host), host.ReturnMessage());
