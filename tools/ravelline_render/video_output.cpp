@@ -156,27 +156,43 @@ std::vector<std::string> FfmpegArguments(VideoFormat format, PipedPixels pixels,
 }
 
 void FrameToRgb24(const PF_EffectWorld& world, VideoSize size, std::vector<std::uint8_t>& rgb) {
-  rgb.assign(size_t(size.width) * size_t(size.height) * 3, 0);
+  const size_t row_bytes = size_t(size.width) * 3;
+  rgb.resize(row_bytes * size_t(size.height));
   const int width = std::min<int>(size.width, world.width);
   const int height = std::min<int>(size.height, world.height);
-  for (int y = 0; y < height; ++y) {
-    const PF_Pixel8* in = minihost::PixelRow8(world, y);
-    std::uint8_t* out = rgb.data() + size_t(y) * size_t(size.width) * 3;
-    for (int x = 0; x < width; ++x) {
-      out[3 * x + 0] = PremultipliedChannel(in[x].red, in[x].alpha);
-      out[3 * x + 1] = PremultipliedChannel(in[x].green, in[x].alpha);
-      out[3 * x + 2] = PremultipliedChannel(in[x].blue, in[x].alpha);
+  for (int y = 0; y < size.height; ++y) {
+    std::uint8_t* out = rgb.data() + size_t(y) * row_bytes;
+    const int covered = y < height ? width : 0;
+    if (covered > 0) {
+      const PF_Pixel8* in = minihost::PixelRow8(world, y);
+      for (int x = 0; x < covered; ++x, out += 3) {
+        const PF_Pixel8 p = in[x];
+        if (p.alpha == 255) { // most pixels of most frames: nothing to mix
+          out[0] = p.red;
+          out[1] = p.green;
+          out[2] = p.blue;
+        } else {
+          out[0] = PremultipliedChannel(p.red, p.alpha);
+          out[1] = PremultipliedChannel(p.green, p.alpha);
+          out[2] = PremultipliedChannel(p.blue, p.alpha);
+        }
+      }
     }
+    std::memset(out, 0, size_t(size.width - covered) * 3);
   }
 }
 
 void FrameToArgb(const PF_EffectWorld& world, VideoSize size, std::vector<std::uint8_t>& argb) {
   static_assert(sizeof(PF_Pixel8) == 4, "a host pixel is alpha, red, green, blue bytes");
-  argb.assign(size_t(size.width) * size_t(size.height) * 4, 0);
+  const size_t row_bytes = size_t(size.width) * 4;
+  argb.resize(row_bytes * size_t(size.height));
   const int width = std::min<int>(size.width, world.width);
   const int height = std::min<int>(size.height, world.height);
-  for (int y = 0; y < height; ++y) {
-    std::memcpy(argb.data() + size_t(y) * size_t(size.width) * 4, minihost::PixelRow8(world, y), size_t(width) * 4);
+  for (int y = 0; y < size.height; ++y) {
+    std::uint8_t* out = argb.data() + size_t(y) * row_bytes;
+    const size_t copied = y < height ? size_t(width) * 4 : 0;
+    if (copied > 0) std::memcpy(out, minihost::PixelRow8(world, y), copied);
+    std::memset(out + copied, 0, row_bytes - copied);
   }
 }
 
@@ -220,23 +236,12 @@ VideoWriter::~VideoWriter() {
 }
 
 void VideoWriter::WriteFrame(const PF_EffectWorld& world) {
-  const std::uint8_t* data = nullptr;
-  size_t bytes = 0;
-  const bool same_shape = world.width == size_.width && world.height == size_.height &&
-                          size_t(world.rowbytes) == size_t(world.width) * sizeof(PF_Pixel8);
-  if (pixels_ == PipedPixels::kStraightArgb && same_shape) {
-    data = reinterpret_cast<const std::uint8_t*>(world.data); // the host's pixels as they are
-    bytes = size_t(world.height) * size_t(world.rowbytes);
+  if (pixels_ == PipedPixels::kStraightArgb) {
+    FrameToArgb(world, size_, buffer_);
   } else {
-    if (pixels_ == PipedPixels::kStraightArgb) {
-      FrameToArgb(world, size_, buffer_);
-    } else {
-      FrameToRgb24(world, size_, buffer_);
-    }
-    data = buffer_.data();
-    bytes = buffer_.size();
+    FrameToRgb24(world, size_, buffer_);
   }
-  if (WriteAll(pipe_.get(), data, bytes)) return;
+  if (WriteAll(pipe_.get(), buffer_.data(), buffer_.size())) return;
   const std::string what =
       errno == EPIPE ? "stopped reading frames" : "took no frames: " + std::string(std::strerror(errno));
   pipe_.Reset();
