@@ -1,17 +1,18 @@
 // Frames per second of ravelline-render on the demo at 1920 x 1080, end to
-// end: the tool runs as a child process over the demo's frames in four ways,
-// side by side in one run.
+// end: the tool runs as a child process over the demo's frames, side by side
+// in one run, writing
 //
-//   png:1/jobs:1    PNG frames, no video (--video none), one process
-//   png:1/jobs:2    the same in two processes
-//   png:0/jobs:1    the mp4 alone (--frames-out none): frames piped to ffmpeg
-//   png:0/jobs:2    the same in two processes
+//   png:1/mp4:0   PNG frames alone (--video none)
+//   png:1/mp4:1   PNG frames and the mp4 (the tool's default)
+//   png:0/mp4:1   the mp4 alone (--frames-out none): frames piped to ffmpeg
+//
+// each in one process (jobs:1) and in two (jobs:2).
 //
 // The demo is scaled by 1.5 to 1920 x 1080: its sizes, positions and font.
 // Run it by hand in an optimised build, on a machine as quiet as it can be
-// (see `uptime`): every case repeats three times; read the medians.
-// `fps` counts frames per second of wall time; `cpu_s` the seconds the tool
-// and its children (workers, ffmpeg) spent on the processors per run.
+// (see `uptime`): every case repeats three times; read the medians. `fps`
+// counts frames per second of wall time; `cpu_s` the seconds the tool and its
+// children (workers, ffmpeg) spent on the processors per run.
 //
 //   cmake --preset release && cmake --build --preset release --target tool_throughput_bench
 //   build/release/bench/tool_throughput_bench
@@ -88,7 +89,8 @@ double ChildrenCpuSeconds() {
 
 void BM_Tool(benchmark::State& state) {
   const bool png = state.range(0) != 0;
-  const int jobs = int(state.range(1));
+  const bool mp4 = state.range(1) != 0;
+  const int jobs = int(state.range(2));
   Workspace& workspace = TheWorkspace();
   if (workspace.scene.empty()) return state.SkipWithError("no scratch directory");
   const std::filesystem::path out = workspace.dir / "out";
@@ -101,11 +103,7 @@ void BM_Tool(benchmark::State& state) {
                                 "--jobs",
                                 std::to_string(jobs),
                                 "-q"};
-  if (png) {
-    args.insert(args.end(), {"--video", "none"});
-  } else {
-    args.insert(args.end(), {"--video", "mp4", "--frames-out", "none"});
-  }
+  args.insert(args.end(), {"--video", mp4 ? "mp4" : "none", "--frames-out", png ? "png" : "none"});
   double cpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -127,11 +125,10 @@ void BM_Tool(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Tool)
-    ->ArgNames({"png", "jobs"})
-    ->Args({1, 1})
-    ->Args({1, 2})
-    ->Args({0, 1})
-    ->Args({0, 2})
+    ->ArgNames({"png", "mp4", "jobs"})
+    ->ArgsProduct({{1}, {0, 1}, {1, 2}})
+    ->Args({0, 1, 1})
+    ->Args({0, 1, 2})
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Iterations(1)
