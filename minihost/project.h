@@ -38,7 +38,8 @@ struct Composition {
   double shutter_angle = 180.0; // degrees
   double shutter_phase = -90.0; // degrees
   std::array<uint8_t, 3> background{0, 0, 0};
-  int current_frame = 0; // where the host stands outside renders (UI commands, upstream renders)
+  bool transparent = false; // the frame starts from transparent black instead of the background colour
+  int current_frame = 0;    // where the host stands outside renders (UI commands, upstream renders)
 };
 
 enum class Justification { kLeft, kCenter, kRight };

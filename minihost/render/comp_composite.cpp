@@ -52,7 +52,9 @@ std::unique_ptr<WorldBuffer> CompositeIntoComp(Host& host, const PF_EffectWorld&
   if (!WorldSizeAllowed(width, height)) throw FrameError("the composition frame is too large");
   auto frame = std::make_unique<WorldBuffer>(width, height, WorldFormat::kArgb8);
   const PF_EffectWorld view = frame->View();
-  const PF_Pixel8 background{255, comp.background[0], comp.background[1], comp.background[2]};
+  const PF_Pixel8 background = comp.transparent
+                                   ? PF_Pixel8{0, 0, 0, 0}
+                                   : PF_Pixel8{255, comp.background[0], comp.background[1], comp.background[2]};
   FillWorld(HostThreadPool(host), &background, nullptr, view);
   if (layer_world.data == nullptr) return frame;
   // Only the covered part of the layer is placed: transparent pixels add nothing.

@@ -69,8 +69,10 @@ struct FrameResult {
 // cannot be had; a module's failure is reported in the result.
 FrameResult RenderFrameAt(Host& host, int frame, const FrameOptions& options = {});
 
-// The composition frame: the background with `layer_world` composited over
-// it in front, placed by `world_to_comp` (bilinear sampling).
+// The composition frame: the background (transparent black for a transparent
+// composition) with `layer_world` composited over it in front, placed by
+// `world_to_comp` (bilinear sampling). Pixels stay straight colour, so the
+// edges of a transparent frame keep the layer's own colour.
 std::unique_ptr<WorldBuffer> CompositeIntoComp(Host& host, const PF_EffectWorld& layer_world,
                                                const PF_FloatMatrix& world_to_comp, double scale_x, double scale_y);
 

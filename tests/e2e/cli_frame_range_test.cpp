@@ -7,6 +7,7 @@
 namespace {
 
 using ravelline_render::FrameRange;
+using ravelline_render::FrameShare;
 using ravelline_render::FramesToRender;
 using ravelline_render::InputError;
 using ravelline_render::ParseFrameRange;
@@ -44,6 +45,35 @@ TEST(CliFrameRangeTest, ChecksTheRangeAgainstTheCompositionsFrames) {
     FAIL() << "frame 91 of 90 was accepted";
   } catch (const InputError& e) {
     EXPECT_STREQ(e.what(), "--frames 88-91: the composition has 90 frames (1 to 90 at 30 frames per second)");
+  }
+}
+
+// --jobs: every frame of the range goes to exactly one worker, and the
+// workers' shares advance together through the range.
+TEST(CliFrameRangeTest, WorkersShareEveryFrameOnce) {
+  struct Case {
+    FrameRange range;
+    int workers;
+  };
+  for (const Case& c : {Case{{1, 90}, 2}, Case{{7, 13}, 3}, Case{{5, 6}, 2}, Case{{1, 3}, 3}, Case{{4, 4}, 1}}) {
+    SCOPED_TRACE(std::to_string(c.range.first) + "-" + std::to_string(c.range.last) + " over " +
+                 std::to_string(c.workers));
+    std::vector<int> owner(size_t(c.range.last + 1), -1);
+    int shared = 0;
+    for (int w = 0; w < c.workers; ++w) {
+      const FrameShare share = ravelline_render::ShareOfWorker(c.range, w, c.workers);
+      shared += share.count();
+      int walked = 0;
+      for (int frame = share.first; frame <= share.last; frame += share.step, ++walked) {
+        ASSERT_GE(frame, c.range.first);
+        ASSERT_EQ(owner[size_t(frame)], -1) << "frame " << frame << " twice";
+        owner[size_t(frame)] = w;
+        EXPECT_EQ(ravelline_render::WorkerOfFrame(c.range, frame, c.workers), w) << "frame " << frame;
+      }
+      EXPECT_EQ(walked, share.count());
+    }
+    EXPECT_EQ(shared, c.range.count());
+    for (int frame = c.range.first; frame <= c.range.last; ++frame) EXPECT_GE(owner[size_t(frame)], 0) << frame;
   }
 }
 

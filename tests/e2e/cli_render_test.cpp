@@ -17,24 +17,12 @@ namespace {
 
 using nlohmann::json;
 using ravelline_test::Example;
+using ravelline_test::FfmpegOnPath;
+using ravelline_test::FrameName;
+using ravelline_test::PngFiles;
 using ravelline_test::ReadWholeFile;
 using ravelline_test::RunTool;
 using ravelline_test::ScratchDir;
-
-std::string FrameName(int frame) {
-  char name[32];
-  std::snprintf(name, sizeof(name), "frame_%05d.png", frame);
-  return name;
-}
-
-std::vector<std::string> PngFiles(const std::filesystem::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    if (entry.path().extension() == ".png") names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // Pixels that differ from `background` by more than a rounding step.
 long PixelsApartFrom(const minihost::WorldBuffer& image, const std::array<std::uint8_t, 3>& background) {
@@ -56,11 +44,6 @@ std::array<std::uint8_t, 3> SceneBackground(const std::string& scene_file) {
   return ravelline_render::ReadSceneSetup(document.json).comp.background;
 }
 
-bool FfmpegOnPath() {
-  const char* path = std::getenv("PATH");
-  return !ravelline_render::FindProgram("ffmpeg", path != nullptr ? path : "").empty();
-}
-
 TEST(CliRenderTest, TheBuiltInDemoShowsTextInEveryFrameAndMakesAVideo) {
   ScratchDir scratch;
   const auto out = scratch / "demo";
@@ -78,7 +61,7 @@ TEST(CliRenderTest, TheBuiltInDemoShowsTextInEveryFrameAndMakesAVideo) {
     EXPECT_EQ(image->height(), 180);
     EXPECT_GT(PixelsApartFrom(*image, background), 10);
   }
-  if (FfmpegOnPath()) {
+  if (!FfmpegOnPath().empty()) {
     const std::string video = ReadWholeFile(out / "demo.mp4");
     ASSERT_GT(video.size(), 1000u);
     EXPECT_EQ(video.substr(4, 4), "ftyp"); // an MP4 file starts with its file-type box
@@ -269,7 +252,7 @@ TEST(CliRenderTest, WithoutFfmpegItSaysSoOnceAndWritesFramesOnly) {
 }
 
 TEST(CliRenderTest, GifVideoHoldsTheFrames) {
-  if (!FfmpegOnPath()) GTEST_SKIP() << "ffmpeg is not on PATH";
+  if (FfmpegOnPath().empty()) GTEST_SKIP() << "ffmpeg is not on PATH";
   ScratchDir scratch;
   const auto out = scratch / "out";
   const auto run = RunTool({"-o", out.string(), "--downsample", "8", "--frames", "20-24", "--video", "gif"}, scratch);

@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tools/ravelline_render/video_output.h"
 
 extern char** environ;
 
@@ -107,5 +111,37 @@ inline ToolRun RunTool(const std::vector<std::string>& args, const ScratchDir& s
 }
 
 inline std::string Example(const std::string& name) { return std::string(RAVELLINE_SOURCE_DIR) + "/examples/" + name; }
+
+// The name of frame `frame`'s file: frame_00001.png, ...
+inline std::string FrameName(int frame) {
+  char name[32];
+  std::snprintf(name, sizeof(name), "frame_%05d.png", frame);
+  return name;
+}
+
+// The PNG files in `dir`, by name.
+inline std::vector<std::string> PngFiles(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() == ".png") names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Files whose names say they were left unfinished (".partial").
+inline std::vector<std::string> UnfinishedFiles(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().filename().string().find(".partial") != std::string::npos)
+      names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+inline std::string FfmpegOnPath() {
+  const char* path = std::getenv("PATH");
+  return ravelline_render::FindProgram("ffmpeg", path != nullptr ? path : "");
+}
 
 } // namespace ravelline_test

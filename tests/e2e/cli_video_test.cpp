@@ -1,4 +1,4 @@
-// Videos: finding ffmpeg, its argument vector, and the frames piped to it.
+// Videos: finding ffmpeg and its encoders, its argument vector, and the frames piped to it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -6,13 +6,17 @@
 
 #include "cli_tool_runner.h"
 #include "minihost/pixels/world_buffer.h"
+#include "tools/ravelline_render/ffmpeg_encoders.h"
 #include "tools/ravelline_render/video_output.h"
 
 namespace {
 
 using ravelline_render::FfmpegArguments;
 using ravelline_render::FindProgram;
+using ravelline_render::FrameToArgb;
 using ravelline_render::FrameToRgb24;
+using ravelline_render::PipedPixels;
+using ravelline_render::PipedPixelsFor;
 using ravelline_render::VideoFormat;
 using ravelline_render::VideoFrameSize;
 using ravelline_render::VideoSize;
@@ -40,18 +44,83 @@ TEST(CliVideoTest, Mp4FramesAreYuv420WithEvenSides) {
   EXPECT_EQ(VideoFrameSize(VideoFormat::kMp4, 321, 181).height, 182);
   EXPECT_EQ(VideoFrameSize(VideoFormat::kGif, 321, 181).width, 321);
 
-  const auto args = FfmpegArguments(VideoFormat::kMp4, "/out/-demo.mp4", {322, 182}, 29.97);
+  const auto args = FfmpegArguments(VideoFormat::kMp4, PipedPixels::kRgbOverBlack, "/out/-demo.mp4", {322, 182}, 29.97);
   EXPECT_TRUE(Contains(args, {"-f", "rawvideo", "-pix_fmt", "rgb24", "-s", "322x182", "-framerate", "29.97"}));
   EXPECT_TRUE(Contains(args, {"-i", "pipe:0"}));
   EXPECT_TRUE(Contains(args, {"-pix_fmt", "yuv420p"}));
   // The output is named through the file protocol, never read as an option.
   EXPECT_EQ(args.back(), "file:/out/-demo.mp4");
 
-  const auto gif = FfmpegArguments(VideoFormat::kGif, "/out/demo.gif", {10, 10}, 25.0);
+  const auto gif = FfmpegArguments(VideoFormat::kGif, PipedPixels::kRgbOverBlack, "/out/demo.gif", {10, 10}, 25.0);
   EXPECT_NE(std::find_if(gif.begin(), gif.end(),
                          [](const std::string& a) { return a.find("palettegen") != std::string::npos; }),
             gif.end());
   EXPECT_FALSE(Contains(gif, {"-pix_fmt", "yuv420p"}));
+}
+
+TEST(CliVideoTest, EachFormatPipesTheFramesItsEncoderNeeds) {
+  struct Case {
+    VideoFormat format;
+    bool frames_have_alpha;
+    PipedPixels piped;
+    std::vector<std::string> codec; // a run of arguments the format needs
+  };
+  const Case cases[] = {
+      {VideoFormat::kMp4, true, PipedPixels::kRgbOverBlack, {"-c:v", "libx264"}},
+      {VideoFormat::kGif, false, PipedPixels::kRgbOverBlack, {"split[a][b];[a]palettegen[p];[b][p]paletteuse"}},
+      {VideoFormat::kGif,
+       true,
+       PipedPixels::kStraightArgb,
+       {"split[a][b];[a]palettegen=reserve_transparent=1[p];[b][p]paletteuse=alpha_threshold=128"}},
+      {VideoFormat::kMov,
+       false,
+       PipedPixels::kStraightArgb,
+       {"-c:v", "prores_ks", "-profile:v", "4444", "-pix_fmt", "yuva444p10le", "-f", "mov"}},
+      {VideoFormat::kWebm, false, PipedPixels::kStraightArgb, {"-c:v", "libvpx-vp9", "-pix_fmt", "yuva420p"}},
+  };
+  for (const Case& c : cases) {
+    const std::string name(ravelline_render::VideoExtension(c.format));
+    SCOPED_TRACE(name + (c.frames_have_alpha ? " with alpha" : ""));
+    EXPECT_EQ(ravelline_render::VideoFormatNamed(name), c.format);
+    const PipedPixels piped = PipedPixelsFor(c.format, c.frames_have_alpha);
+    EXPECT_EQ(piped, c.piped);
+    const auto args = FfmpegArguments(c.format, piped, "/out/scene.partial-7", {16, 8}, 30.0);
+    EXPECT_TRUE(Contains(args, {"-pix_fmt", piped == PipedPixels::kStraightArgb ? "argb" : "rgb24", "-s", "16x8"}));
+    EXPECT_TRUE(Contains(args, c.codec));
+    // The muxer is named, as the unfinished file's name says nothing of it.
+    EXPECT_TRUE(Contains(args, {"-f", name, "file:/out/scene.partial-7"}));
+  }
+  EXPECT_EQ(ravelline_render::VideoFormatNamed("none"), VideoFormat::kNone);
+  EXPECT_EQ(ravelline_render::VideoFormatNamed("avi"), std::nullopt);
+}
+
+TEST(CliVideoTest, FramesWithAlphaArePipedAsTheyAreAndPaddedWithTransparency) {
+  minihost::WorldBuffer world(2, 2, minihost::WorldFormat::kArgb8);
+  const PF_EffectWorld view = world.View();
+  minihost::PixelRow8(view, 0)[0] = PF_Pixel8{128, 255, 0, 100};
+  minihost::PixelRow8(view, 1)[1] = PF_Pixel8{0, 255, 255, 255};
+  std::vector<std::uint8_t> argb;
+  FrameToArgb(view, VideoSize{3, 1}, argb); // a column more, a row less
+  EXPECT_EQ(argb, (std::vector<std::uint8_t>{128, 255, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST(CliVideoTest, TheLastLineOfWhatFfmpegSaidIsOneShortLine) {
+  EXPECT_EQ(ravelline_render::LastLine("first\n  Error opening output: No space left  \n\n \n"),
+            "Error opening output: No space left");
+  EXPECT_EQ(ravelline_render::LastLine("only\tline"), "only line");
+  EXPECT_EQ(ravelline_render::LastLine("\n\n"), "");
+  EXPECT_EQ(ravelline_render::LastLine(std::string(500, 'x'), 10), "xxxxxxxxxx...");
+}
+
+TEST(CliVideoTest, EncodersAreReadFromFfmpegsListing) {
+  const std::string listing =
+      "Encoders:\n"
+      " V..... = Video\n"
+      " ------\n"
+      " V....D libx264              libx264 H.264 (codec h264)\n"
+      " VFS... prores_ks            Apple ProRes (iCodec Pro) (codec prores)\n";
+  EXPECT_EQ(ravelline_render::ListedEncoders(listing), (std::vector<std::string>{"libx264", "prores_ks"}));
+  EXPECT_TRUE(ravelline_render::ListedEncoders("V..... = Video\n").empty()) << "the legend lists no encoder";
 }
 
 TEST(CliVideoTest, FramesAreCompositedOverBlackAndCroppedOrPadded) {

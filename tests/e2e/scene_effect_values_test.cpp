@@ -93,6 +93,43 @@ TEST_F(SceneEffectValuesTest, RejectsValuesTheModuleWouldNotAccept) {
   }
 }
 
+// On the command line a checkbox takes what people type; in a scene file it
+// stays JSON's true or false.
+TEST_F(SceneEffectValuesTest, CheckboxesTypedWithSetTakeTheUsualWords) {
+  const auto apply = [&](const std::string& scene, const std::string& assignment) {
+    ravelline_render::SceneDocument document = ravelline_render::ParseSceneText(scene, "s.json", "s");
+    ravelline_render::ApplyOverride(document, assignment);
+    ApplyEffectValues(document.json, host_.project().effect,
+                      [&](const std::string& path) { return ravelline_render::IsOverridden(document, path); });
+  };
+  struct Case {
+    const char* assignment;
+    double expected;
+  };
+  for (const Case& c : {Case{"SHOW_GUIDE=true", 1}, Case{"SHOW_GUIDE=False", 0}, Case{"SHOW_GUIDE=1", 1},
+                        Case{"SHOW_GUIDE=0", 0}, Case{"SHOW_GUIDE=on", 1}, Case{"SHOW_GUIDE=OFF", 0},
+                        Case{"SHOW_GUIDE=TRUE", 1}, Case{R"(SHOW_GUIDE={"keyframes": [[0, "On"]]})", 1}}) {
+    SCOPED_TRACE(c.assignment);
+    apply("{}", c.assignment);
+    EXPECT_EQ(Param("SHOW_GUIDE").value.At(0.0), std::vector<double>{c.expected});
+  }
+  apply("{}", "ORDER_MODIFIER=1");
+  EXPECT_EQ(Param("ORDER_MODIFIER").value.constant, std::vector<double>{1}) << "a popup's 1 is its first choice";
+
+  for (const char* bad : {"SHOW_GUIDE=maybe", "SHOW_GUIDE=2", "SHOW_GUIDE=", "SHOW_GUIDE=[1]"}) {
+    SCOPED_TRACE(bad);
+    try {
+      apply("{}", bad);
+      ADD_FAILURE() << "accepted";
+    } catch (const SceneValueError& e) {
+      EXPECT_EQ(e.path(), "effect.SHOW_GUIDE");
+      EXPECT_EQ(std::string(e.what()).rfind("expected true or false, 1 or 0, on or off, got", 0), 0u) << e.what();
+    }
+  }
+  // A scene's own "on" is not typed on the command line, whatever else is.
+  EXPECT_THROW(apply(R"({"effect": {"HUE_ENABLE": "on"}})", "SHOW_GUIDE=on"), SceneValueError);
+}
+
 TEST_F(SceneEffectValuesTest, WrittenValuesReadBackUnchanged) {
   Apply(R"({"DELAY_FRAMES": 0.25, "ORDER_MODIFIER": 4, "SHOW_RANGE_GUIDE": true, "FILL_COLOR": "#11223344",
             "HUE_SHIFT": {"keyframes": [[0, 0], [2, 720]]}, "IS_INIT": true, "TRACKING": -12.5})");

@@ -61,9 +61,9 @@ TEST(SceneSaveTest, ATextSceneSurvivesWritingAndReading) {
   const minihost::Composition& a = host.project().comp;
   const minihost::Composition& b = setup_again.comp;
   EXPECT_EQ(std::tie(a.width, a.height, a.frame_rate, a.duration, a.motion_blur, a.shutter_angle, a.shutter_phase,
-                     a.background),
+                     a.background, a.transparent),
             std::tie(b.width, b.height, b.frame_rate, b.duration, b.motion_blur, b.shutter_angle, b.shutter_phase,
-                     b.background));
+                     b.background, b.transparent));
   ExpectSameLayer(host.project().layer, setup_again.layer);
   const auto& mine = host.project().effect.params;
   const auto& theirs = other.project().effect.params;
@@ -84,9 +84,12 @@ TEST(SceneSaveTest, ASolidSceneSurvivesWritingAndReading) {
   project.layer.solid_height = 44;
   project.layer.solid_color = {1, 2, 3};
   project.layer.scale = minihost::Vec3{50, 50, 80};
+  project.comp.transparent = true;
   const std::string text = ravelline_render::SceneText(ravelline_render::ProjectSceneJson(project));
   const auto setup = ravelline_render::ReadSceneSetup(ravelline_render::ParseSceneText(text, "s", "s").json);
   ExpectSameLayer(project.layer, setup.layer);
+  EXPECT_TRUE(setup.comp.transparent);
+  EXPECT_NE(text.find("\"background\": \"transparent\""), std::string::npos) << text;
   EXPECT_EQ(text.find("\"text\""), std::string::npos) << "a solid has no text keys";
 }
 

@@ -41,6 +41,8 @@ TEST(SceneSetupTest, ReadsEveryKeyOfTheCompositionAndATextLayer) {
   EXPECT_EQ(setup.comp.shutter_angle, 90.0);
   EXPECT_EQ(setup.comp.shutter_phase, -45.0);
   EXPECT_EQ(setup.comp.background, (std::array<std::uint8_t, 3>{10, 20, 30}));
+  EXPECT_FALSE(setup.comp.transparent);
+  EXPECT_TRUE(Read(R"({"composition": {"background": "transparent"}})").comp.transparent);
 
   const minihost::Layer& layer = setup.layer;
   EXPECT_EQ(layer.type, minihost::LayerType::kText);
@@ -106,6 +108,8 @@ TEST(SceneSetupTest, RejectsValuesOutsideTheirBoundsWithPathAndRange) {
       {R"({"composition": {"duration": 0.01, "frame_rate": 30}})", "composition.duration: a duration of 0.01"},
       {R"({"composition": {"shutter_angle": 721}})", "composition.shutter_angle: 721 is outside"},
       {R"({"composition": {"background": "#00000080"}})", "composition.background: expected an opaque colour"},
+      {R"({"composition": {"background": "none"}})", "composition.background: expected \"transparent\" or an opaque"},
+      {R"({"composition": {"background": "Transparent"}})", "composition.background: expected \"transparent\""},
       {R"({"composition": {"motion_blur": "yes"}})", "composition.motion_blur: expected true or false"},
       {R"({"layer": []})", "layer: expected an object, got an array of 0"},
       {R"({"layer": {"type": "shape"}})", "layer.type: expected \"text\" or \"solid\""},

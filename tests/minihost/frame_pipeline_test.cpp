@@ -311,6 +311,28 @@ TEST_F(FramePipelineTest, OutputIsCompositedWithTheLayerTransform) {
   }
 }
 
+TEST_F(FramePipelineTest, ATransparentCompositionKeepsStraightColourAtPartlyCoveredEdges) {
+  host.project().comp.transparent = true;
+  host.project().layer.position = Vec3{100.5, 50.25, 0}; // edges fall between pixels
+  const FrameResult result = RenderFrameAt(host, 0);
+  ASSERT_EQ(result.err, PF_Err_NONE);
+  const WorldBuffer& frame = *result.comp_frame;
+  EXPECT_TRUE(Same(At(frame, 5, 5), PF_Pixel{0, 0, 0, 0})) << "nothing covers it: transparent black";
+  EXPECT_TRUE(Same(At(frame, 120, 60), PF_Pixel{255, 200, 100, 50})) << "fully covered";
+  int partial = 0;
+  for (int y = 0; y < frame.height(); ++y) {
+    for (int x = 0; x < frame.width(); ++x) {
+      const PF_Pixel p = At(frame, x, y);
+      if (p.alpha == 0 || p.alpha == 255) continue;
+      ++partial;
+      // Over transparent black a partly covered pixel is the solid's colour, not a darker one.
+      ASSERT_LE(std::abs(p.red - 200) + std::abs(p.green - 100) + std::abs(p.blue - 50), 2)
+          << x << "," << y << " alpha " << int(p.alpha);
+    }
+  }
+  EXPECT_GT(partial, 100); // the solid's 40 + 20 edge pixels, twice
+}
+
 TEST_F(FramePipelineTest, DownsampleShrinksTheWorldsAndTheFrame) {
   FrameOptions options;
   options.downsample_x = PF_RationalScale{1, 2};

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -27,10 +28,10 @@ int Describe(const std::string& module_path, bool json) {
   return PrintDescription(host, json, std::cout, std::cerr);
 }
 
-VideoFormat ParseVideoFormat(const std::string& text) {
-  if (text == "gif") return VideoFormat::kGif;
-  if (text == "none") return VideoFormat::kNone;
-  return VideoFormat::kMp4;
+// Render processes when --jobs is not given: one per online core.
+int DefaultJobs() {
+  const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+  return int(std::clamp(cores, 1L, long(kMaxJobs)));
 }
 
 int RunOrThrow(int argc, char** argv) {
@@ -42,7 +43,8 @@ int RunOrThrow(int argc, char** argv) {
       "Without SCENE it renders the built-in demo scene."};
   RenderRequest request;
   request.module_path = DefaultModulePath(argc > 0 ? argv[0] : nullptr);
-  std::string scene, output_dir, frames, output = "comp", video, save_project, press_button;
+  request.jobs = DefaultJobs();
+  std::string scene, output_dir, frames, output = "comp", video, frames_out = "png", save_project, press_button;
   bool describe = false, json = false, quiet = false;
 
   app.add_option("SCENE", scene, "scene file (JSON)");
@@ -53,8 +55,14 @@ int RunOrThrow(int argc, char** argv) {
       ->allow_extra_args(false);
   app.add_option("--output", output, "comp: the composited frame; layer: the effect's output before compositing")
       ->check(CLI::IsMember({"comp", "layer"}));
-  app.add_option("--video", video, "mp4 (the default when ffmpeg is on PATH), gif or none")
-      ->check(CLI::IsMember({"mp4", "gif", "none"}));
+  app.add_option("--video", video,
+                 "mp4 (the default when ffmpeg is on PATH), gif, mov (ProRes 4444 with alpha), "
+                 "webm (VP9 with alpha) or none")
+      ->check(CLI::IsMember({"mp4", "gif", "mov", "webm", "none"}));
+  app.add_option("--frames-out", frames_out, "png: a PNG file per frame (the default); none: the video alone")
+      ->check(CLI::IsMember({"png", "none"}));
+  app.add_option("--jobs", request.jobs,
+                 "render processes (default: one per core, here " + std::to_string(request.jobs) + ")");
   app.add_option("--save-project", save_project, "write the scene with the values the module wrote to FILE");
   app.add_option("--module", request.module_path, "the effect module to load");
   app.add_option("--press-button", press_button, "press a button parameter (DETECT_FILL_COLOR) before rendering");
@@ -77,7 +85,8 @@ int RunOrThrow(int argc, char** argv) {
   request.output_dir = output_dir;
   if (!frames.empty()) request.frames = frames;
   request.output = output == "layer" ? FrameOutput::kLayer : FrameOutput::kComp;
-  if (!video.empty()) request.video = ParseVideoFormat(video);
+  if (!video.empty()) request.video = VideoFormatNamed(video);
+  request.write_frames = frames_out == "png";
   if (!save_project.empty()) request.save_project = save_project;
   if (!press_button.empty()) request.press_button = press_button;
   const char* path = std::getenv("PATH");

@@ -11,7 +11,7 @@ namespace {
 using Ordered = nlohmann::ordered_json;
 using Value = std::vector<double>;
 
-Value ReadParamValue(const minihost::EffectParam& param, const JsonNode& node) {
+Value ReadParamValue(const minihost::EffectParam& param, const JsonNode& node, bool typed_on_command_line) {
   const PF_ParamDefUnion& u = param.def.u;
   switch (param.def.param_type) {
   case PF_Param_FLOAT_SLIDER: {
@@ -22,7 +22,7 @@ Value ReadParamValue(const minihost::EffectParam& param, const JsonNode& node) {
   case PF_Param_POPUP:
     return {double(ReadInteger(node, 1, std::max<long>(1, u.pd.num_choices)))};
   case PF_Param_CHECKBOX:
-    return {ReadBool(node) ? 1.0 : 0.0};
+    return {(typed_on_command_line ? ReadTypedSwitch(node) : ReadBool(node)) ? 1.0 : 0.0};
   case PF_Param_COLOR: {
     const auto rgba = ReadColor(node);
     return {double(rgba[3]), double(rgba[0]), double(rgba[1]), double(rgba[2])};
@@ -78,7 +78,8 @@ int DeclaredParamIndex(const minihost::EffectInstance& effect, std::string_view 
   return -1;
 }
 
-void ApplyEffectValues(const Json& document, minihost::EffectInstance& effect) {
+void ApplyEffectValues(const Json& document, minihost::EffectInstance& effect,
+                       const TypedOnCommandLine& typed_on_command_line) {
   const auto values = FindMember(DocumentRoot(document), "effect");
   if (!values) return;
   if (!(*values)->is_object()) ThrowValueError(*values, "expected an object, got " + DescribeValue(**values));
@@ -91,7 +92,11 @@ void ApplyEffectValues(const Json& document, minihost::EffectInstance& effect) {
     minihost::EffectParam& param = effect.params[size_t(index)];
     const bool may_vary = (param.def.flags & PF_ParamFlag_CANNOT_TIME_VARY) == 0;
     minihost::Animated<Value> value = ReadAnimated<Value>(
-        node, [&](const JsonNode& n) { return ReadParamValue(param, n); }, may_vary);
+        node,
+        [&](const JsonNode& n) {
+          return ReadParamValue(param, n, typed_on_command_line && typed_on_command_line(n.path));
+        },
+        may_vary);
     value.hold = param.value.hold;
     param.value = std::move(value);
   }

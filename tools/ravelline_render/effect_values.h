@@ -13,6 +13,8 @@
 // value.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "minihost/project.h"
@@ -26,10 +28,15 @@ constexpr double kMaxAngleDegrees = 32767.0;
 // The index of the declared parameter a readable identifier names, or -1.
 int DeclaredParamIndex(const minihost::EffectInstance& effect, std::string_view identifier);
 
+// Whether the value at a JSON path was typed on the command line (--set).
+using TypedOnCommandLine = std::function<bool(const std::string& path)>;
+
 // Writes the values of the document's "effect" object (if any) into the
-// declared parameters; parameters it does not name keep their values. Throws
-// SceneValueError.
-void ApplyEffectValues(const Json& document, minihost::EffectInstance& effect);
+// declared parameters; parameters it does not name keep their values. A
+// checkbox takes true or false; one typed on the command line also 1/0 and
+// on/off, in any case. Throws SceneValueError.
+void ApplyEffectValues(const Json& document, minihost::EffectInstance& effect,
+                       const TypedOnCommandLine& typed_on_command_line = nullptr);
 
 // Every declared parameter that holds a value, by identifier, in list order.
 nlohmann::ordered_json EffectValuesJson(const minihost::EffectInstance& effect);

@@ -33,6 +33,12 @@ FrameRange ParseFrameRange(std::string_view text) {
   return range;
 }
 
+FrameShare ShareOfWorker(const FrameRange& range, int worker, int workers) {
+  return FrameShare{range.first + worker, range.last, workers};
+}
+
+int WorkerOfFrame(const FrameRange& range, int frame, int workers) { return (frame - range.first) % workers; }
+
 FrameRange FramesToRender(const FrameRange* requested, const std::string& option_text, int frame_count,
                           double frame_rate) {
   if (requested == nullptr) return FrameRange{1, frame_count};

@@ -1,74 +1,94 @@
 #include "tools/ravelline_render/png_output.h"
 
-#include <cairo.h>
+#include <png.h>
+
+#include <cstring>
+#include <vector>
 
 #include "tools/ravelline_render/tool_errors.h"
 
 namespace ravelline_render {
 namespace {
 
-struct SurfaceDestroyer {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+// libpng's simplified interface keeps its state in the image record;
+// png_image_free releases it whatever happened.
+struct PngImage {
+  png_image image;
+  PngImage() {
+    std::memset(&image, 0, sizeof(image));
+    image.version = PNG_IMAGE_VERSION;
+  }
+  ~PngImage() { png_image_free(&image); }
+  PngImage(const PngImage&) = delete;
+  PngImage& operator=(const PngImage&) = delete;
 };
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceDestroyer>;
 
-struct ContextDestroyer {
-  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
-using Context = std::unique_ptr<cairo_t, ContextDestroyer>;
+bool IsOpaque(const PF_EffectWorld& world) {
+  for (A_long y = 0; y < world.height; ++y) {
+    const PF_Pixel8* row = minihost::PixelRow8(world, y);
+    for (A_long x = 0; x < world.width; ++x) {
+      if (row[x].alpha != 255) return false;
+    }
+  }
+  return true;
+}
 
-std::uint32_t* SurfaceRow(cairo_surface_t* surface, int y) {
-  return reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface) +
-                                          std::ptrdiff_t(y) * cairo_image_surface_get_stride(surface));
+// The colour channels of an opaque world, packed.
+std::vector<std::uint8_t> RgbOf(const PF_EffectWorld& world) {
+  std::vector<std::uint8_t> rgb(size_t(world.width) * size_t(world.height) * 3);
+  std::uint8_t* out = rgb.data();
+  for (A_long y = 0; y < world.height; ++y) {
+    const PF_Pixel8* row = minihost::PixelRow8(world, y);
+    for (A_long x = 0; x < world.width; ++x, out += 3) {
+      out[0] = row[x].red;
+      out[1] = row[x].green;
+      out[2] = row[x].blue;
+    }
+  }
+  return rgb;
 }
 
 } // namespace
 
+std::filesystem::path UnfinishedPngPath(const std::filesystem::path& path) { return path.string() + ".partial"; }
+
 void WritePng(const PF_EffectWorld& world, const std::filesystem::path& path) {
-  const Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, world.width, world.height));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-    throw RenderError(path.string() + ": cannot make a " + std::to_string(world.width) + " x " +
-                      std::to_string(world.height) +
-                      " image: " + cairo_status_to_string(cairo_surface_status(surface.get())));
-  cairo_surface_flush(surface.get());
-  for (A_long y = 0; y < world.height; ++y) {
-    const PF_Pixel8* in = minihost::PixelRow8(world, y);
-    std::uint32_t* out = SurfaceRow(surface.get(), y);
-    for (A_long x = 0; x < world.width; ++x) out[x] = PremultipliedArgb32(in[x]);
+  static_assert(sizeof(PF_Pixel8) == 4, "a host pixel is alpha, red, green, blue bytes");
+  PngImage png;
+  png.image.width = png_uint_32(world.width);
+  png.image.height = png_uint_32(world.height);
+  const std::filesystem::path unfinished = UnfinishedPngPath(path);
+  int written = 0;
+  if (IsOpaque(world)) {
+    const std::vector<std::uint8_t> rgb = RgbOf(world);
+    png.image.format = PNG_FORMAT_RGB;
+    written = png_image_write_to_file(&png.image, unfinished.c_str(), 0, rgb.data(), 0, nullptr);
+  } else {
+    png.image.format = PNG_FORMAT_ARGB; // the host's own byte order; rows as the world pads them
+    written =
+        png_image_write_to_file(&png.image, unfinished.c_str(), 0, world.data, png_int_32(world.rowbytes), nullptr);
   }
-  cairo_surface_mark_dirty(surface.get());
-  const cairo_status_t status = cairo_surface_write_to_png(surface.get(), path.c_str());
-  if (status != CAIRO_STATUS_SUCCESS)
-    throw RenderError(path.string() + ": cannot write the PNG file: " + cairo_status_to_string(status));
+  if (written == 0) // libpng removes the file it could not finish
+    throw RenderError(path.string() + ": cannot write the PNG file: " + png.image.message);
+  std::error_code ec;
+  std::filesystem::rename(unfinished, path, ec);
+  if (ec) {
+    std::filesystem::remove(unfinished, ec);
+    throw RenderError(path.string() + ": cannot write the PNG file: " + ec.message());
+  }
 }
 
 std::unique_ptr<minihost::WorldBuffer> ReadPng(const std::filesystem::path& path) {
-  const Surface png(cairo_image_surface_create_from_png(path.c_str()));
-  if (cairo_surface_status(png.get()) != CAIRO_STATUS_SUCCESS)
-    throw RenderError(path.string() +
-                      ": cannot read the PNG file: " + cairo_status_to_string(cairo_surface_status(png.get())));
-  // Whatever format the file gave, read it as ARGB32.
-  const int width = cairo_image_surface_get_width(png.get());
-  const int height = cairo_image_surface_get_height(png.get());
-  const Surface argb(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-  const cairo_status_t status = [&] {
-    const Context cr(cairo_create(argb.get()));
-    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr.get(), png.get(), 0, 0);
-    cairo_paint(cr.get());
-    return cairo_status(cr.get());
-  }();
-  if (status != CAIRO_STATUS_SUCCESS)
-    throw RenderError(path.string() + ": cannot convert the PNG image: " + cairo_status_to_string(status));
-  cairo_surface_flush(argb.get());
+  PngImage png;
+  if (png_image_begin_read_from_file(&png.image, path.c_str()) == 0)
+    throw RenderError(path.string() + ": cannot read the PNG file: " + png.image.message);
+  const A_long width = A_long(png.image.width);
+  const A_long height = A_long(png.image.height);
   if (!minihost::WorldSizeAllowed(width, height)) throw RenderError(path.string() + ": the image is too large");
   auto world = std::make_unique<minihost::WorldBuffer>(width, height, minihost::WorldFormat::kArgb8);
-  const PF_EffectWorld view = world->View();
-  for (int y = 0; y < height; ++y) {
-    const std::uint32_t* in = SurfaceRow(argb.get(), y);
-    PF_Pixel8* out = minihost::PixelRow8(view, y);
-    for (int x = 0; x < width; ++x) out[x] = StraightPixel(in[x]);
-  }
+  png.image.format = PNG_FORMAT_ARGB; // 8 bits per channel: straight colour, as written
+  if (png_image_finish_read(&png.image, nullptr, world->data(), png_int_32(world->rowbytes()), nullptr) == 0)
+    throw RenderError(path.string() + ": cannot read the PNG file: " + png.image.message);
   return world;
 }
 

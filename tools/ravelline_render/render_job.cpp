@@ -14,9 +14,11 @@
 #include "minihost/time_base.h"
 #include "tools/ravelline_render/demo_scene.h"
 #include "tools/ravelline_render/effect_values.h"
+#include "tools/ravelline_render/ffmpeg_encoders.h"
 #include "tools/ravelline_render/frame_range.h"
 #include "tools/ravelline_render/module_session.h"
 #include "tools/ravelline_render/png_output.h"
+#include "tools/ravelline_render/render_workers.h"
 #include "tools/ravelline_render/scene_document.h"
 #include "tools/ravelline_render/scene_project.h"
 #include "tools/ravelline_render/scene_save.h"
@@ -54,14 +56,24 @@ std::filesystem::path FramePath(const std::filesystem::path& dir, int frame) {
 }
 
 // The video format to write: the one asked for, or mp4 by default; none
-// when ffmpeg is missing (said once in `notes`).
+// when ffmpeg or the encoder the format needs is missing (said in one line in
+// `notes`, before anything renders). Without PNG frames there is nothing else
+// to write, so a missing one is an error then.
 VideoFormat ChooseVideo(const RenderRequest& request, std::string* ffmpeg, std::ostream& notes) {
   const VideoFormat wanted = request.video.value_or(VideoFormat::kMp4);
   if (wanted == VideoFormat::kNone) return VideoFormat::kNone;
   *ffmpeg = FindProgram("ffmpeg", request.search_path);
-  if (!ffmpeg->empty()) return wanted;
-  notes << "ravelline-render: ffmpeg is not on PATH: writing PNG frames only, no " << VideoExtension(wanted)
-        << " video\n";
+  std::string missing;
+  if (ffmpeg->empty()) {
+    missing = "ffmpeg is not on PATH";
+  } else if (!FfmpegHasEncoder(*ffmpeg, VideoEncoder(wanted))) {
+    missing = *ffmpeg + " has no " + std::string(VideoEncoder(wanted)) + " encoder";
+  } else {
+    return wanted;
+  }
+  const std::string video = std::string(VideoExtension(wanted)) + " video";
+  if (!request.write_frames) throw RenderError(missing + ": cannot write the " + video + " (and --frames-out none)");
+  notes << "ravelline-render: " << missing << ": writing PNG frames only, no " << video << "\n";
   return VideoFormat::kNone;
 }
 
@@ -134,7 +146,10 @@ void PrepareHost(minihost::Host& host, const RenderRequest& request, const Scene
 
   SetUpEffect(host);
   CheckHostBalanced(host, "parameter set-up");
-  WithSceneSource(document, [&] { ApplyEffectValues(document.json, host.project().effect); });
+  WithSceneSource(document, [&] {
+    ApplyEffectValues(document.json, host.project().effect,
+                      [&](const std::string& path) { return IsOverridden(document, path); });
+  });
   NoteDetectedFillColor(document, host.project().effect, notes);
   CheckLayerFrameForUiUpdate(host);
   CheckCommand("the parameter UI update", minihost::SendUpdateParamsUI(host), host.ReturnMessage());
@@ -150,39 +165,108 @@ void SaveProject(const minihost::Project& project, const std::filesystem::path& 
   }
 }
 
-// Renders `frames` one by one into PNG files in `dir` and, when a video
-// format is given, pipes them to ffmpeg.
-void WriteFrames(minihost::Host& host, const RenderRequest& request, const FrameRange& frames,
-                 const std::filesystem::path& dir, const std::string& ffmpeg, VideoFormat video_format,
-                 const std::string& scene_name, RenderReport& report) {
-  std::optional<VideoWriter> video;
-  Progress progress(request.progress_out != nullptr ? *request.progress_out : std::cerr, request.progress,
-                    frames.count());
-  for (int frame = frames.first; frame <= frames.last; ++frame) {
-    const minihost::FrameResult result = RenderOneFrame(host, frame, request.downsample);
+// What a run renders and where it goes, as read and checked once.
+struct Job {
+  const RenderRequest& request;
+  const SceneDocument& document;
+  const SceneSetup& setup;
+  FrameRange frames;
+  std::filesystem::path dir;
+};
+
+// Renders the frames of `share` one by one, writes their PNG files when
+// asked, and hands each to `sink`.
+void RenderShare(minihost::Host& host, const Job& job, const FrameShare& share, FrameSink& sink) {
+  for (int frame = share.first; frame <= share.last; frame += share.step) {
+    const minihost::FrameResult result = RenderOneFrame(host, frame, job.request.downsample);
     const std::string what = "the render of frame " + std::to_string(frame);
     CheckCommand(what, result.err, result.return_msg);
     CheckHostBalanced(host, what);
     const minihost::WorldBuffer& world =
-        request.output == FrameOutput::kLayer ? *result.layer_output : *result.comp_frame;
+        job.request.output == FrameOutput::kLayer ? *result.layer_output : *result.comp_frame;
     const PF_EffectWorld view = world.View();
-    const std::filesystem::path path = FramePath(dir, frame);
-    WritePng(view, path);
-    report.frames.push_back(path);
-    if (video_format != VideoFormat::kNone) {
-      if (!video) {
-        const std::filesystem::path file = dir / (scene_name + "." + std::string(VideoExtension(video_format)));
-        video.emplace(ffmpeg, video_format, file, view.width, view.height, host.project().comp.frame_rate);
-      }
-      video->WriteFrame(view);
+    if (job.request.write_frames) WritePng(view, FramePath(job.dir, frame));
+    sink.FrameRendered(frame, view);
+  }
+}
+
+// The host set up as the job says, with the project saved when asked.
+void SetUpHost(minihost::Host& host, const Job& job, std::ostream& notes) {
+  PrepareHost(host, job.request, job.document, job.setup, notes);
+  if (job.request.save_project) SaveProject(host.project(), *job.request.save_project);
+}
+
+// The video, started by the first frame (whose size it takes); frames come in order.
+class VideoFeed {
+ public:
+  VideoFeed(std::string ffmpeg, VideoFormat format, bool frames_have_alpha, std::filesystem::path file,
+            double frame_rate)
+      : ffmpeg_(std::move(ffmpeg)),
+        format_(format),
+        frames_have_alpha_(frames_have_alpha),
+        file_(std::move(file)),
+        frame_rate_(frame_rate) {}
+
+  void Add(const PF_EffectWorld& frame) {
+    if (!writer_) writer_.emplace(ffmpeg_, format_, frames_have_alpha_, file_, frame.width, frame.height, frame_rate_);
+    writer_->WriteFrame(frame);
+  }
+  std::optional<std::filesystem::path> Finish() {
+    if (!writer_) return std::nullopt;
+    writer_->Finish();
+    return writer_->output();
+  }
+
+ private:
+  std::string ffmpeg_;
+  VideoFormat format_;
+  bool frames_have_alpha_;
+  std::filesystem::path file_;
+  double frame_rate_;
+  std::optional<VideoWriter> writer_;
+};
+
+void RenderInThisProcess(const Job& job, VideoFeed* video, Progress& progress, std::ostream& notes) {
+  class Sink : public FrameSink {
+   public:
+    Sink(VideoFeed* video, Progress& progress) : video_(video), progress_(progress) {}
+    void FrameRendered(int /*frame*/, const PF_EffectWorld& world) override {
+      if (video_ != nullptr) video_->Add(world);
+      progress_.FrameDone();
     }
-    progress.FrameDone();
+
+   private:
+    VideoFeed* video_;
+    Progress& progress_;
+  } sink(video, progress);
+  minihost::Host host;
+  SetUpHost(host, job, notes);
+  RenderShare(host, job, WholeRange(job.frames), sink);
+}
+
+// Each worker sets up its own host; the first one says what the set-up
+// noted and saves the project.
+void RenderInWorkers(const Job& job, int workers, VideoFeed* video, Progress& progress, std::ostream& notes) {
+  const WorkerBody body = [&](int worker, const FrameShare& share, FrameSink& sink) {
+    std::ostringstream unsaid;
+    minihost::Host host;
+    if (worker == 0) {
+      SetUpHost(host, job, notes);
+    } else {
+      PrepareHost(host, job.request, job.document, job.setup, unsaid);
+    }
+    RenderShare(host, job, share, sink);
+  };
+  WorkerEvents events;
+  events.rendered = [&](int) { progress.FrameDone(); };
+  if (video != nullptr) events.deliver = [video](int, const PF_EffectWorld& world) { video->Add(world); };
+  if (job.request.write_frames) {
+    events.abandoned = [&](int frame) {
+      std::error_code ec;
+      std::filesystem::remove(UnfinishedPngPath(FramePath(job.dir, frame)), ec);
+    };
   }
-  progress.Finish();
-  if (video) {
-    video->Finish();
-    report.video = video->output();
-  }
+  RunRenderWorkers(job.frames, workers, body, events);
 }
 
 } // namespace
@@ -191,27 +275,49 @@ RenderReport RunRenderJob(const RenderRequest& request, std::ostream& notes) {
   if (request.downsample < 1 || request.downsample > kMaxDownsample)
     throw InputError("--downsample " + std::to_string(request.downsample) + ": expected a whole number from 1 to " +
                      std::to_string(kMaxDownsample));
+  if (request.jobs < 1 || request.jobs > kMaxJobs)
+    throw InputError("--jobs " + std::to_string(request.jobs) + ": expected a whole number from 1 to " +
+                     std::to_string(kMaxJobs));
+  if (!request.write_frames && request.video == VideoFormat::kNone)
+    throw InputError("--frames-out none with --video none: there is nothing to write");
   const SceneDocument document = LoadDocument(request);
   const SceneSetup setup = WithSceneSource(document, [&] { return ReadSceneSetup(document.json); });
   std::optional<FrameRange> requested;
   if (request.frames) requested = ParseFrameRange(*request.frames);
-  const FrameRange frames = FramesToRender(requested ? &*requested : nullptr, request.frames.value_or(""),
-                                           minihost::FrameCount(setup.comp), setup.comp.frame_rate);
-  const std::filesystem::path dir =
-      request.output_dir.empty() ? std::filesystem::path("out") / document.name : request.output_dir;
-  MakeOutputDir(dir);
+  const Job job{request, document, setup,
+                FramesToRender(requested ? &*requested : nullptr, request.frames.value_or(""),
+                               minihost::FrameCount(setup.comp), setup.comp.frame_rate),
+                request.output_dir.empty() ? std::filesystem::path("out") / document.name : request.output_dir};
+  std::string ffmpeg;
+  const VideoFormat video_format = ChooseVideo(request, &ffmpeg, notes);
+  MakeOutputDir(job.dir);
+
+  std::optional<VideoFeed> video;
+  if (video_format != VideoFormat::kNone) {
+    const bool frames_have_alpha = setup.comp.transparent || request.output == FrameOutput::kLayer;
+    video.emplace(ffmpeg, video_format, frames_have_alpha,
+                  job.dir / (document.name + "." + std::string(VideoExtension(video_format))), setup.comp.frame_rate);
+  }
+  Progress progress(request.progress_out != nullptr ? *request.progress_out : std::cerr, request.progress,
+                    job.frames.count());
+  // A fault plan counts the uses of a call in one host: it runs in one process.
+  const bool has_faults = !setup.faults.missing_suites.empty() || !setup.faults.failing_calls.empty();
+  const int workers = has_faults ? 1 : std::min(request.jobs, job.frames.count());
+  if (workers > 1) {
+    RenderInWorkers(job, workers, video ? &*video : nullptr, progress, notes);
+  } else {
+    RenderInThisProcess(job, video ? &*video : nullptr, progress, notes);
+  }
+  progress.Finish();
 
   RenderReport report;
   report.scene_name = document.name;
-  minihost::Host host;
-  PrepareHost(host, request, document, setup, notes);
-  if (request.save_project) {
-    SaveProject(host.project(), *request.save_project);
-    report.project = *request.save_project;
+  if (request.save_project) report.project = *request.save_project;
+  if (request.write_frames) {
+    for (int frame = job.frames.first; frame <= job.frames.last; ++frame)
+      report.frames.push_back(FramePath(job.dir, frame));
   }
-  std::string ffmpeg;
-  const VideoFormat video_format = ChooseVideo(request, &ffmpeg, notes);
-  WriteFrames(host, request, frames, dir, ffmpeg, video_format, document.name, report);
+  if (video) report.video = video->Finish();
   return report;
 }
 
@@ -232,18 +338,10 @@ int RenderCommand(const RenderRequest& request, bool quiet, std::ostream& out, s
     }
     if (report.video) out << "wrote " << report.video->string() << "\n";
     return kExitOk;
-  } catch (const InputError& e) {
-    err << "ravelline-render: " << e.what() << "\n";
-    return kExitBadInput;
-  } catch (const SceneValueError& e) {
-    err << "ravelline-render: " << e.path() << ": " << e.what() << "\n";
-    return kExitBadInput;
-  } catch (const std::bad_alloc&) {
-    err << "ravelline-render: out of memory\n";
-    return kExitFailed;
-  } catch (const std::exception& e) {
-    err << "ravelline-render: " << e.what() << "\n";
-    return kExitFailed;
+  } catch (...) {
+    const FailureReport failure = ReportCurrentException();
+    err << "ravelline-render: " << failure.message << "\n";
+    return failure.exit_code;
   }
 }
 

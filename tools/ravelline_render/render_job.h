@@ -1,6 +1,7 @@
 // One run of the renderer: a scene (a file or the built-in demo) with the
 // command line's overrides, rendered through the module frame by frame into
-// PNG files and, with ffmpeg, a video.
+// PNG files and, with ffmpeg, a video, in one process or split over several
+// (render_workers.h).
 //
 // The host works as it does with a saved project: global set-up, parameter
 // set-up, the scene's values, then one parameter UI update (where a new
@@ -24,6 +25,7 @@ namespace ravelline_render {
 enum class FrameOutput { kComp, kLayer };
 
 constexpr int kMaxDownsample = 64;
+constexpr int kMaxJobs = 64;
 
 struct RenderRequest {
   std::optional<std::filesystem::path> scene; // none: the built-in demo
@@ -33,6 +35,8 @@ struct RenderRequest {
   std::vector<std::string> sets;              // "ID=VALUE" or "a.b=VALUE"
   FrameOutput output = FrameOutput::kComp;
   std::optional<VideoFormat> video; // none: mp4 when ffmpeg is on PATH
+  bool write_frames = true;         // PNG files; false: the video alone, frames piped straight to ffmpeg
+  int jobs = 1;                     // render processes (1 to kMaxJobs); never more than frames
   std::optional<std::filesystem::path> save_project;
   std::string module_path;
   std::optional<std::string> press_button; // a button's identifier
@@ -48,9 +52,9 @@ struct RenderReport {
   std::optional<std::filesystem::path> project;
 };
 
-// Runs the render. `notes` receives remarks for the user (no ffmpeg, a fill
-// colour that detection will replace). Throws InputError, ModuleCommandError
-// or RenderError.
+// Runs the render. `notes` receives remarks for the user (no ffmpeg, an
+// encoder ffmpeg lacks, a fill colour that detection will replace). Throws
+// InputError, ModuleCommandError, RenderError or ReportedFailure.
 RenderReport RunRenderJob(const RenderRequest& request, std::ostream& notes);
 
 // Runs the render and turns every failure into one line on `err` and the

@@ -170,6 +170,13 @@ void ApplyOverride(SceneDocument& document, std::string_view assignment) {
   document.overrides.push_back(SceneOverride{path, given});
 }
 
+bool IsOverridden(const SceneDocument& document, const std::string& path) {
+  for (const SceneOverride& o : document.overrides) {
+    if (PathIsWithin(path, o.path)) return true;
+  }
+  return false;
+}
+
 std::string SceneErrorText(const SceneDocument& document, const SceneValueError& error) {
   std::string source = document.source;
   // The latest override that covers the value is the one that put it there.

@@ -43,6 +43,9 @@ SceneDocument LoadSceneFile(const std::filesystem::path& path);
 // "=" or a path through something that is not an object.
 void ApplyOverride(SceneDocument& document, std::string_view assignment);
 
+// Whether the value at `path` was put there by a --set override.
+bool IsOverridden(const SceneDocument& document, const std::string& path);
+
 // "scene.json: effect.OPACITY: 120 is outside ..." or, for a value an
 // override put there, "--set OPACITY=120: effect.OPACITY: ...".
 std::string SceneErrorText(const SceneDocument& document, const SceneValueError& error);

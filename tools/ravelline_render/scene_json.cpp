@@ -151,6 +151,19 @@ bool ReadBool(const JsonNode& node) {
   return node->get<bool>();
 }
 
+bool ReadTypedSwitch(const JsonNode& node) {
+  if (node->is_boolean()) return node->get<bool>();
+  if (node->is_number() && (node->get<double>() == 0.0 || node->get<double>() == 1.0))
+    return node->get<double>() != 0.0;
+  if (node->is_string()) {
+    std::string word = node->get_ref<const std::string&>();
+    for (char& c : word) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (word == "true" || word == "1" || word == "on") return true;
+    if (word == "false" || word == "0" || word == "off") return false;
+  }
+  ThrowValueError(node, "expected true or false, 1 or 0, on or off, got " + DescribeValue(*node));
+}
+
 std::string ReadString(const JsonNode& node, size_t max_bytes) {
   if (!node->is_string()) ThrowValueError(node, "expected a string, got " + DescribeValue(*node));
   const std::string& text = node->get_ref<const std::string&>();

@@ -69,6 +69,9 @@ void ExpectArray(const JsonNode& node, size_t min_size, size_t max_size);
 double ReadNumber(const JsonNode& node, const NumberRange& range);
 long ReadInteger(const JsonNode& node, long min, long max);
 bool ReadBool(const JsonNode& node);
+// A switch as people type it on a command line: true/false, 1/0 or on/off
+// (any case), as JSON or as text.
+bool ReadTypedSwitch(const JsonNode& node);
 std::string ReadString(const JsonNode& node, size_t max_bytes);
 // "#rrggbb", "#rrggbbaa", [r, g, b] or [r, g, b, a] (0..255): red, green, blue, alpha.
 std::array<std::uint8_t, 4> ReadColor(const JsonNode& node);

@@ -25,6 +25,7 @@ constexpr NumberRange kScale{-1e5, 1e5, "percent"};
 constexpr NumberRange kRotation{-1e6, 1e6, "degrees"};
 constexpr NumberRange kFrameMargin{0.0, 4096.0, "pixels"};
 constexpr size_t kMaxFontNameBytes = 1024;
+constexpr std::string_view kTransparent = "transparent"; // a composition's background without a colour
 constexpr size_t kMaxCallNameBytes = 128;
 
 template <typename Read>
@@ -39,6 +40,17 @@ std::array<std::uint8_t, 3> ReadOpaqueColor(const JsonNode& node) {
   return {rgba[0], rgba[1], rgba[2]};
 }
 
+// "transparent", or an opaque colour.
+void ReadBackground(const JsonNode& node, minihost::Composition& comp) {
+  if (node->is_string() && node->get_ref<const std::string&>().rfind('#', 0) != 0) {
+    if (node->get_ref<const std::string&>() != kTransparent)
+      ThrowValueError(node, "expected \"transparent\" or an opaque colour, got " + DescribeValue(*node));
+    comp.transparent = true;
+    return;
+  }
+  comp.background = ReadOpaqueColor(node);
+}
+
 minihost::Composition ReadComposition(const JsonNode& node) {
   ExpectObject(node, {"width", "height", "frame_rate", "time_base", "duration", "motion_blur", "shutter_angle",
                       "shutter_phase", "background"});
@@ -50,7 +62,7 @@ minihost::Composition ReadComposition(const JsonNode& node) {
   ReadIf(node, "motion_blur", [&](const JsonNode& n) { comp.motion_blur = ReadBool(n); });
   ReadIf(node, "shutter_angle", [&](const JsonNode& n) { comp.shutter_angle = ReadNumber(n, kShutterAngle); });
   ReadIf(node, "shutter_phase", [&](const JsonNode& n) { comp.shutter_phase = ReadNumber(n, kShutterPhase); });
-  ReadIf(node, "background", [&](const JsonNode& n) { comp.background = ReadOpaqueColor(n); });
+  ReadIf(node, "background", [&](const JsonNode& n) { ReadBackground(n, comp); });
   ReadCompTimeBase(node, comp);
   if (minihost::FrameCount(comp) < 1) {
     const JsonNode at = FindMember(node, "duration").value_or(node);
@@ -250,7 +262,8 @@ nlohmann::ordered_json CompositionJson(const minihost::Composition& comp) {
             {"motion_blur", comp.motion_blur},
             {"shutter_angle", NumberJson(comp.shutter_angle)},
             {"shutter_phase", NumberJson(comp.shutter_phase)},
-            {"background", ColorText(comp.background[0], comp.background[1], comp.background[2])}};
+            {"background", comp.transparent ? std::string(kTransparent)
+                                            : ColorText(comp.background[0], comp.background[1], comp.background[2])}};
   if (auto time_base = TimeBaseJson(comp)) j["time_base"] = std::move(*time_base);
   return j;
 }

@@ -1,9 +1,9 @@
 #include "tools/ravelline_render/tool_errors.h"
 
-namespace ravelline_render {
-namespace {
+#include <new>
 
-// The module's message on one line: control characters become spaces.
+namespace ravelline_render {
+
 std::string OneLine(const std::string& text) {
   std::string line = text;
   for (char& c : line) {
@@ -11,6 +11,8 @@ std::string OneLine(const std::string& text) {
   }
   return line;
 }
+
+namespace {
 
 std::string CommandText(const std::string& command, PF_Err code, const std::string& module_message) {
   std::string text = command + " failed with error " + std::to_string(code);
@@ -22,6 +24,24 @@ std::string CommandText(const std::string& command, PF_Err code, const std::stri
 
 ModuleCommandError::ModuleCommandError(const std::string& command, PF_Err code, const std::string& module_message)
     : std::runtime_error(CommandText(command, code, module_message)), code_(code) {}
+
+FailureReport ReportCurrentException() {
+  try {
+    throw;
+  } catch (const ReportedFailure& e) {
+    return {e.exit_code(), e.what()};
+  } catch (const InputError& e) {
+    return {kExitBadInput, e.what()};
+  } catch (const SceneValueError& e) {
+    return {kExitBadInput, e.path() + ": " + e.what()};
+  } catch (const std::bad_alloc&) {
+    return {kExitFailed, "out of memory"};
+  } catch (const std::exception& e) {
+    return {kExitFailed, e.what()};
+  } catch (...) {
+    return {kExitFailed, "an unknown error"};
+  }
+}
 
 void CheckCommand(const std::string& command, PF_Err err, const std::string& module_message) {
   if (err != PF_Err_NONE) throw ModuleCommandError(command, err, module_message);

@@ -51,6 +51,29 @@ class RenderError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A failure reported by another process (a render worker) with the exit
+// code the tool ends with and its one line.
+class ReportedFailure : public std::runtime_error {
+ public:
+  ReportedFailure(int exit_code, const std::string& message) : std::runtime_error(message), exit_code_(exit_code) {}
+  int exit_code() const { return exit_code_; }
+
+ private:
+  int exit_code_;
+};
+
+// A failure as the user sees it: the exit code and the line after
+// "ravelline-render: ".
+struct FailureReport {
+  int exit_code = kExitFailed;
+  std::string message;
+};
+// The report of the exception being handled (call it inside a catch block).
+FailureReport ReportCurrentException();
+
+// Text on one line: control characters become spaces.
+std::string OneLine(const std::string& text);
+
 // Throws ModuleCommandError when `err` is not PF_Err_NONE.
 void CheckCommand(const std::string& command, PF_Err err, const std::string& module_message);
 

@@ -1,14 +1,11 @@
 #include "tools/ravelline_render/video_output.h"
 
-#include <fcntl.h>
-#include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "minihost/pixels/world_buffer.h"
@@ -16,18 +13,27 @@
 #include "tools/ravelline_render/scene_json.h"
 #include "tools/ravelline_render/tool_errors.h"
 
-extern char** environ;
-
 namespace ravelline_render {
 namespace {
 
-struct FileActions {
-  posix_spawn_file_actions_t actions;
-  FileActions() { posix_spawn_file_actions_init(&actions); }
-  ~FileActions() { posix_spawn_file_actions_destroy(&actions); }
-  FileActions(const FileActions&) = delete;
-  FileActions& operator=(const FileActions&) = delete;
-};
+constexpr VideoFormat kFormats[] = {VideoFormat::kMp4, VideoFormat::kGif, VideoFormat::kMov, VideoFormat::kWebm};
+
+void Append(std::vector<std::string>& args, std::initializer_list<const char*> more) {
+  for (const char* a : more) args.emplace_back(a);
+}
+
+// Everything ffmpeg wrote on its standard error so far.
+std::string ReadAllFrom(int fd) {
+  std::string text;
+  if (lseek(fd, 0, SEEK_SET) != 0) return text;
+  char buffer[4096];
+  while (true) {
+    const ssize_t got = read(fd, buffer, sizeof(buffer));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return text;
+    text.append(buffer, size_t(got));
+  }
+}
 
 } // namespace
 
@@ -37,6 +43,33 @@ std::string_view VideoExtension(VideoFormat format) {
     return "mp4";
   case VideoFormat::kGif:
     return "gif";
+  case VideoFormat::kMov:
+    return "mov";
+  case VideoFormat::kWebm:
+    return "webm";
+  default:
+    return "";
+  }
+}
+
+std::optional<VideoFormat> VideoFormatNamed(std::string_view name) {
+  if (name == "none") return VideoFormat::kNone;
+  for (VideoFormat format : kFormats) {
+    if (VideoExtension(format) == name) return format;
+  }
+  return std::nullopt;
+}
+
+std::string_view VideoEncoder(VideoFormat format) {
+  switch (format) {
+  case VideoFormat::kMp4:
+    return "libx264";
+  case VideoFormat::kGif:
+    return "gif";
+  case VideoFormat::kMov:
+    return "prores_ks";
+  case VideoFormat::kWebm:
+    return "libvpx-vp9";
   default:
     return "";
   }
@@ -62,8 +95,20 @@ VideoSize VideoFrameSize(VideoFormat format, int width, int height) {
   return {width, height};
 }
 
-std::vector<std::string> FfmpegArguments(VideoFormat format, const std::filesystem::path& output, VideoSize size,
-                                         double frame_rate) {
+PipedPixels PipedPixelsFor(VideoFormat format, bool frames_have_alpha) {
+  switch (format) {
+  case VideoFormat::kMov:
+  case VideoFormat::kWebm:
+    return PipedPixels::kStraightArgb;
+  case VideoFormat::kGif:
+    return frames_have_alpha ? PipedPixels::kStraightArgb : PipedPixels::kRgbOverBlack;
+  default:
+    return PipedPixels::kRgbOverBlack;
+  }
+}
+
+std::vector<std::string> FfmpegArguments(VideoFormat format, PipedPixels pixels, const std::filesystem::path& output,
+                                         VideoSize size, double frame_rate) {
   std::vector<std::string> args{"-hide_banner",
                                 "-loglevel",
                                 "error",
@@ -72,7 +117,7 @@ std::vector<std::string> FfmpegArguments(VideoFormat format, const std::filesyst
                                 "-f",
                                 "rawvideo",
                                 "-pix_fmt",
-                                "rgb24",
+                                pixels == PipedPixels::kStraightArgb ? "argb" : "rgb24",
                                 "-s",
                                 std::to_string(size.width) + "x" + std::to_string(size.height),
                                 "-framerate",
@@ -80,12 +125,30 @@ std::vector<std::string> FfmpegArguments(VideoFormat format, const std::filesyst
                                 "-i",
                                 "pipe:0",
                                 "-an"};
-  if (format == VideoFormat::kMp4) {
-    for (const char* a :
-         {"-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p", "-movflags", "+faststart"})
-      args.emplace_back(a);
-  } else {
-    for (const char* a : {"-vf", "split[a][b];[a]palettegen[p];[b][p]paletteuse", "-loop", "0"}) args.emplace_back(a);
+  switch (format) {
+  case VideoFormat::kMp4:
+    Append(args, {"-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p", "-movflags",
+                  "+faststart", "-f", "mp4"});
+    break;
+  case VideoFormat::kGif:
+    // With alpha, one palette entry stays transparent and pixels below half
+    // coverage take it: GIF transparency is all or nothing.
+    Append(args, {"-vf",
+                  pixels == PipedPixels::kStraightArgb
+                      ? "split[a][b];[a]palettegen=reserve_transparent=1[p];[b][p]paletteuse=alpha_threshold=128"
+                      : "split[a][b];[a]palettegen[p];[b][p]paletteuse",
+                  "-loop", "0", "-f", "gif"});
+    break;
+  case VideoFormat::kMov:
+    Append(args, {"-c:v", "prores_ks", "-profile:v", "4444", "-pix_fmt", "yuva444p10le", "-f", "mov"});
+    break;
+  case VideoFormat::kWebm:
+    // Constant quality (-b:v 0 with -crf); -row-mt spreads a frame over the cores.
+    Append(args, {"-c:v", "libvpx-vp9", "-pix_fmt", "yuva420p", "-crf", "24", "-b:v", "0", "-deadline", "good",
+                  "-cpu-used", "4", "-row-mt", "1", "-f", "webm"});
+    break;
+  default:
+    break;
   }
   // The file protocol, by name: a path is never read as an option or a protocol.
   args.push_back("file:" + std::filesystem::absolute(output).string());
@@ -93,83 +156,118 @@ std::vector<std::string> FfmpegArguments(VideoFormat format, const std::filesyst
 }
 
 void FrameToRgb24(const PF_EffectWorld& world, VideoSize size, std::vector<std::uint8_t>& rgb) {
-  rgb.assign(size_t(size.width) * size_t(size.height) * 3, 0);
+  const size_t row_bytes = size_t(size.width) * 3;
+  rgb.resize(row_bytes * size_t(size.height));
   const int width = std::min<int>(size.width, world.width);
   const int height = std::min<int>(size.height, world.height);
-  for (int y = 0; y < height; ++y) {
-    const PF_Pixel8* in = minihost::PixelRow8(world, y);
-    std::uint8_t* out = rgb.data() + size_t(y) * size_t(size.width) * 3;
-    for (int x = 0; x < width; ++x) {
-      out[3 * x + 0] = PremultipliedChannel(in[x].red, in[x].alpha);
-      out[3 * x + 1] = PremultipliedChannel(in[x].green, in[x].alpha);
-      out[3 * x + 2] = PremultipliedChannel(in[x].blue, in[x].alpha);
+  for (int y = 0; y < size.height; ++y) {
+    std::uint8_t* out = rgb.data() + size_t(y) * row_bytes;
+    const int covered = y < height ? width : 0;
+    if (covered > 0) {
+      const PF_Pixel8* in = minihost::PixelRow8(world, y);
+      for (int x = 0; x < covered; ++x, out += 3) {
+        const PF_Pixel8 p = in[x];
+        if (p.alpha == 255) { // most pixels of most frames: nothing to mix
+          out[0] = p.red;
+          out[1] = p.green;
+          out[2] = p.blue;
+        } else {
+          out[0] = PremultipliedChannel(p.red, p.alpha);
+          out[1] = PremultipliedChannel(p.green, p.alpha);
+          out[2] = PremultipliedChannel(p.blue, p.alpha);
+        }
+      }
     }
+    std::memset(out, 0, size_t(size.width - covered) * 3);
   }
 }
 
-VideoWriter::VideoWriter(const std::string& ffmpeg, VideoFormat format, std::filesystem::path output, int width,
-                         int height, double frame_rate)
-    : output_(std::move(output)), size_(VideoFrameSize(format, width, height)) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0)
-    throw RenderError(std::string("cannot make a pipe to ffmpeg: ") + std::strerror(errno));
-  std::vector<std::string> args = FfmpegArguments(format, output_, size_, frame_rate);
-  args.insert(args.begin(), ffmpeg);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  FileActions actions;
-  posix_spawn_file_actions_adddup2(&actions.actions, fds[0], STDIN_FILENO);
-  const int spawn_error = posix_spawn(&pid_, ffmpeg.c_str(), &actions.actions, nullptr, argv.data(), environ);
-  close(fds[0]);
-  if (spawn_error != 0) {
-    close(fds[1]);
-    pid_ = -1;
-    throw RenderError("cannot start " + ffmpeg + ": " + std::strerror(spawn_error));
+void FrameToArgb(const PF_EffectWorld& world, VideoSize size, std::vector<std::uint8_t>& argb) {
+  static_assert(sizeof(PF_Pixel8) == 4, "a host pixel is alpha, red, green, blue bytes");
+  const size_t row_bytes = size_t(size.width) * 4;
+  argb.resize(row_bytes * size_t(size.height));
+  const int width = std::min<int>(size.width, world.width);
+  const int height = std::min<int>(size.height, world.height);
+  for (int y = 0; y < size.height; ++y) {
+    std::uint8_t* out = argb.data() + size_t(y) * row_bytes;
+    const size_t copied = y < height ? size_t(width) * 4 : 0;
+    if (copied > 0) std::memcpy(out, minihost::PixelRow8(world, y), copied);
+    std::memset(out + copied, 0, row_bytes - copied);
   }
-  pipe_fd_ = fds[1];
+}
+
+std::string LastLine(std::string_view text, size_t limit) {
+  size_t end = text.size();
+  while (end > 0) {
+    const size_t start = text.find_last_of('\n', end - 1);
+    const size_t first = start == std::string_view::npos ? 0 : start + 1;
+    std::string line = OneLine(std::string(text.substr(first, end - first)));
+    const size_t text_begins = line.find_first_not_of(' ');
+    if (text_begins != std::string::npos) {
+      line = line.substr(text_begins, line.find_last_not_of(' ') + 1 - text_begins);
+      if (line.size() > limit) line = line.substr(0, limit) + "...";
+      return line;
+    }
+    if (start == std::string_view::npos) break;
+    end = start;
+  }
+  return {};
+}
+
+VideoWriter::VideoWriter(const std::string& ffmpeg, VideoFormat format, bool frames_have_alpha,
+                         std::filesystem::path output, int width, int height, double frame_rate)
+    : output_(std::move(output)),
+      unfinished_(output_.string() + ".partial-" + std::to_string(getpid())),
+      size_(VideoFrameSize(format, width, height)),
+      pixels_(PipedPixelsFor(format, frames_have_alpha)) {
+  messages_ = UniqueFd(memfd_create("ffmpeg-messages", MFD_CLOEXEC));
+  if (!messages_) throw RenderError(std::string("cannot keep ffmpeg's messages: ") + std::strerror(errno));
+  Pipe pipe = MakePipe();
+  std::vector<std::string> args = FfmpegArguments(format, pixels_, unfinished_, size_, frame_rate);
+  args.insert(args.begin(), ffmpeg);
+  ffmpeg_ = SpawnProgram(args, ChildStreams{pipe.read.get(), -1, messages_.get()});
+  pipe_ = std::move(pipe.write);
 }
 
 VideoWriter::~VideoWriter() {
-  if (pid_ < 0) return;
-  CloseAndWait();
-  std::error_code ec;
-  std::filesystem::remove(output_, ec); // unfinished: no half-written video stays behind
+  pipe_.Reset();
+  ffmpeg_.Kill();
+  if (!finished_) RemoveUnfinished();
 }
 
 void VideoWriter::WriteFrame(const PF_EffectWorld& world) {
-  FrameToRgb24(world, size_, rgb_);
-  const std::uint8_t* data = rgb_.data();
-  size_t left = rgb_.size();
-  while (left > 0) {
-    const ssize_t written = write(pipe_fd_, data, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0)
-      throw RenderError("ffmpeg stopped reading frames for " + output_.string() + ": " + std::strerror(errno));
-    data += written;
-    left -= size_t(written);
+  if (pixels_ == PipedPixels::kStraightArgb) {
+    FrameToArgb(world, size_, buffer_);
+  } else {
+    FrameToRgb24(world, size_, buffer_);
   }
+  if (WriteAll(pipe_.get(), buffer_.data(), buffer_.size())) return;
+  const std::string what =
+      errno == EPIPE ? "stopped reading frames" : "took no frames: " + std::string(std::strerror(errno));
+  pipe_.Reset();
+  ThrowEncoderFailure(what, ffmpeg_.Wait());
 }
 
 void VideoWriter::Finish() {
-  const int status = CloseAndWait();
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+  pipe_.Reset();
+  const int status = ffmpeg_.Wait();
+  if (!ExitedWithZero(status)) ThrowEncoderFailure("failed", status);
   std::error_code ec;
-  std::filesystem::remove(output_, ec);
-  throw RenderError("ffmpeg failed to write " + output_.string() +
-                    (WIFEXITED(status) ? " (exit code " + std::to_string(WEXITSTATUS(status)) + ")"
-                                       : std::string(" (stopped by a signal)")));
+  std::filesystem::rename(unfinished_, output_, ec);
+  if (ec) throw RenderError("cannot name the video " + output_.string() + ": " + ec.message());
+  finished_ = true;
 }
 
-int VideoWriter::CloseAndWait() {
-  if (pipe_fd_ >= 0) close(pipe_fd_);
-  pipe_fd_ = -1;
-  int status = 0;
-  while (pid_ >= 0 && waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-  }
-  pid_ = -1;
-  return status;
+void VideoWriter::ThrowEncoderFailure(const std::string& what, int status) {
+  std::string message = "ffmpeg " + what + " (" + WaitStatusText(status) + ") writing " + output_.string();
+  const std::string said = LastLine(ReadAllFrom(messages_.get()));
+  if (!said.empty()) message += ": " + said;
+  throw RenderError(message);
+}
+
+void VideoWriter::RemoveUnfinished() {
+  std::error_code ec;
+  std::filesystem::remove(unfinished_, ec);
 }
 
 } // namespace ravelline_render

@@ -1,28 +1,45 @@
 // Videos of the rendered frames, written by ffmpeg: the tool starts ffmpeg
-// with an argument vector (no shell), and pipes it raw RGB frames on its
-// standard input.
+// with an argument vector (no shell) and pipes it raw frames on its standard
+// input.
 //
-// Frames are composited over black (mp4 and gif hold no alpha). Every frame
-// of a video has the size of the first frame (an mp4's rounded up to even
-// sides); a later frame of another size is cropped or padded with black at
-// its right and bottom, as a layer's output world can grow.
+//   mp4   H.264 in yuv420p, frames composited over black (rgb24 down the pipe);
+//   gif   a palette made from the frames; frames that carry alpha keep binary
+//         transparency (straight ARGB down the pipe), others go over black;
+//   mov   ProRes 4444 with alpha (yuva444p10le), straight ARGB down the pipe;
+//   webm  VP9 with alpha (yuva420p), straight ARGB down the pipe.
+//
+// Every frame of a video has the size of the first frame (an mp4's rounded up
+// to even sides); a later frame of another size is cropped or padded at its
+// right and bottom (with black, or with transparency where alpha is kept),
+// as a layer's output world can grow.
+//
+// ffmpeg writes a temporary file beside the video, renamed to the video's
+// name only when ffmpeg has finished without error: a video under its final
+// name is always whole.
 #pragma once
-
-#include <sys/types.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "pf_world.h"
+#include "tools/ravelline_render/child_process.h"
+#include "tools/ravelline_render/unique_fd.h"
 
 namespace ravelline_render {
 
-enum class VideoFormat { kNone, kMp4, kGif };
+enum class VideoFormat { kNone, kMp4, kGif, kMov, kWebm };
 
-std::string_view VideoExtension(VideoFormat format); // "mp4", "gif"; empty for none
+// "mp4", "gif", "mov", "webm" (the file extension and the option's value);
+// empty for none.
+std::string_view VideoExtension(VideoFormat format);
+// The format an option value names, or nullopt ("none" is kNone).
+std::optional<VideoFormat> VideoFormatNamed(std::string_view name);
+// The ffmpeg encoder a format needs: "libx264", "gif", "prores_ks", "libvpx-vp9".
+std::string_view VideoEncoder(VideoFormat format);
 
 // The first executable file `name` in the directories of `path_list` (a
 // PATH value: directories separated by ':'), or empty.
@@ -35,24 +52,41 @@ struct VideoSize {
 };
 VideoSize VideoFrameSize(VideoFormat format, int width, int height);
 
-// ffmpeg's arguments after the program name: raw rgb24 frames of `size` at
-// `frame_rate` from standard input into `output` (yuv420p H.264 for mp4; a
-// palette made from the frames for gif).
-std::vector<std::string> FfmpegArguments(VideoFormat format, const std::filesystem::path& output, VideoSize size,
-                                         double frame_rate);
+// What goes down the pipe.
+enum class PipedPixels {
+  kRgbOverBlack, // rgb24: straight colour composited over black
+  kStraightArgb, // argb: the host's own pixels, alpha kept
+};
+// mov and webm keep alpha always, gif when the frames carry it
+// (`frames_have_alpha`), mp4 never.
+PipedPixels PipedPixelsFor(VideoFormat format, bool frames_have_alpha);
 
-// Writes one frame into an rgb24 buffer of `size`: straight colour over
-// black, cropped or padded with black.
+// ffmpeg's arguments after the program name: raw frames of `size` at
+// `frame_rate` from standard input, encoded for `format` into `output`
+// (named through the file protocol, muxer given, so the name can be anything).
+std::vector<std::string> FfmpegArguments(VideoFormat format, PipedPixels pixels, const std::filesystem::path& output,
+                                         VideoSize size, double frame_rate);
+
+// One frame into a buffer of `size`: straight colour over black (rgb24), or
+// the straight ARGB pixels themselves; cropped, or padded with black or
+// transparency.
 void FrameToRgb24(const PF_EffectWorld& world, VideoSize size, std::vector<std::uint8_t>& rgb);
+void FrameToArgb(const PF_EffectWorld& world, VideoSize size, std::vector<std::uint8_t>& argb);
 
-// One running ffmpeg. Finish() waits for it and reports its failure; a writer
-// destroyed before Finish() stops ffmpeg and removes the unfinished file.
-// The caller ignores SIGPIPE, so a failed ffmpeg is an error, not a signal.
+// The last line with text in what a program wrote, on one line and at most
+// `limit` bytes long; empty when there is none.
+std::string LastLine(std::string_view text, size_t limit = 240);
+
+// One running ffmpeg. Finish() waits for it, reports its failure, and gives
+// the video its name. A writer destroyed before Finish() stops ffmpeg and
+// removes the unfinished file. The caller ignores SIGPIPE, so an ffmpeg that
+// stops early is an error, not a signal.
 class VideoWriter {
  public:
-  // Starts `ffmpeg`. The first frame's size fixes the video's. Throws RenderError.
-  VideoWriter(const std::string& ffmpeg, VideoFormat format, std::filesystem::path output, int width, int height,
-              double frame_rate);
+  // Starts `ffmpeg`. The first frame's size (width x height) fixes the
+  // video's. Throws RenderError.
+  VideoWriter(const std::string& ffmpeg, VideoFormat format, bool frames_have_alpha, std::filesystem::path output,
+              int width, int height, double frame_rate);
   ~VideoWriter();
   VideoWriter(const VideoWriter&) = delete;
   VideoWriter& operator=(const VideoWriter&) = delete;
@@ -63,14 +97,19 @@ class VideoWriter {
   const std::filesystem::path& output() const { return output_; }
 
  private:
-  // Closes the pipe and waits for ffmpeg; returns its wait status.
-  int CloseAndWait();
+  // Throws the failure of the ended ffmpeg (`status`) with its own last line.
+  [[noreturn]] void ThrowEncoderFailure(const std::string& what, int status);
+  void RemoveUnfinished();
 
   std::filesystem::path output_;
+  std::filesystem::path unfinished_; // where ffmpeg writes until it is done
   VideoSize size_;
-  pid_t pid_ = -1;
-  int pipe_fd_ = -1;
-  std::vector<std::uint8_t> rgb_;
+  PipedPixels pixels_;
+  ChildProcess ffmpeg_;
+  UniqueFd pipe_;
+  UniqueFd messages_; // ffmpeg's standard error
+  std::vector<std::uint8_t> buffer_;
+  bool finished_ = false; // the video has its name
 };
 
 } // namespace ravelline_render

@@ -1,0 +1,140 @@
+// Frames per second of ravelline-render on the demo at 1920 x 1080, end to
+// end: the tool runs as a child process over the demo's frames, side by side
+// in one run, writing
+//
+//   png:1/mp4:0   PNG frames alone (--video none)
+//   png:1/mp4:1   PNG frames and the mp4 (the tool's default)
+//   png:0/mp4:1   the mp4 alone (--frames-out none): frames piped to ffmpeg
+//
+// each in one process (jobs:1) and in two (jobs:2).
+//
+// The demo is scaled by 1.5 to 1920 x 1080: its sizes, positions and font.
+// Run it by hand in an optimised build, on a machine as quiet as it can be
+// (see `uptime`): every case repeats three times; read the medians. `fps`
+// counts frames per second of wall time; `cpu_s` the seconds the tool and its
+// children (workers, ffmpeg) spent on the processors per run.
+//
+//   cmake --preset release && cmake --build --preset release --target tool_throughput_bench
+//   build/release/bench/tool_throughput_bench
+//   TOOL_BENCH_FRAMES=30 build/release/bench/tool_throughput_bench   # the first 30 frames only
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tools/ravelline_render/child_process.h"
+#include "tools/ravelline_render/demo_scene.h"
+
+namespace {
+
+constexpr double kScale = 1.5; // 1280 x 720 to 1920 x 1080
+
+// Every number of a point, a keyframed point, or a scalar, times `k`.
+void ScaleValue(nlohmann::json& value, double k) {
+  if (value.is_number()) {
+    value = value.get<double>() * k;
+  } else if (value.is_array()) {
+    for (auto& v : value) ScaleValue(v, k);
+  } else if (value.is_object() && value.contains("keyframes")) {
+    for (auto& key : value["keyframes"]) ScaleValue(key[1], k);
+  }
+}
+
+// The demo at 1920 x 1080, written to a scene file in `dir`.
+std::filesystem::path WriteFullHdDemo(const std::filesystem::path& dir) {
+  nlohmann::json scene = nlohmann::json::parse(ravelline_render::DemoSceneJson());
+  for (const char* key : {"width", "height"}) ScaleValue(scene["composition"][key], kScale);
+  for (const char* key : {"font_size", "position", "anchor_point"}) ScaleValue(scene["layer"][key], kScale);
+  const std::filesystem::path file = dir / "demo_1080p.json";
+  std::ofstream(file) << scene.dump(2);
+  return file;
+}
+
+struct Workspace {
+  std::filesystem::path dir;
+  std::filesystem::path scene;
+  int frames = 90;
+
+  Workspace() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "ravelline-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    dir = pattern;
+    scene = WriteFullHdDemo(dir);
+    if (const char* n = std::getenv("TOOL_BENCH_FRAMES")) frames = std::clamp(std::atoi(n), 1, 90);
+  }
+  ~Workspace() {
+    std::error_code ec;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+  }
+};
+
+Workspace& TheWorkspace() {
+  static Workspace workspace;
+  return workspace;
+}
+
+double ChildrenCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+void BM_Tool(benchmark::State& state) {
+  const bool png = state.range(0) != 0;
+  const bool mp4 = state.range(1) != 0;
+  const int jobs = int(state.range(2));
+  Workspace& workspace = TheWorkspace();
+  if (workspace.scene.empty()) return state.SkipWithError("no scratch directory");
+  const std::filesystem::path out = workspace.dir / "out";
+  std::vector<std::string> args{RAVELLINE_RENDER_TOOL,
+                                workspace.scene.string(),
+                                "-o",
+                                out.string(),
+                                "--frames",
+                                "1-" + std::to_string(workspace.frames),
+                                "--jobs",
+                                std::to_string(jobs),
+                                "-q"};
+  args.insert(args.end(), {"--video", mp4 ? "mp4" : "none", "--frames-out", png ? "png" : "none"});
+  double cpu = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::error_code ec;
+    std::filesystem::remove_all(out, ec);
+    const double cpu_before = ChildrenCpuSeconds();
+    state.ResumeTiming();
+    const int status = ravelline_render::SpawnProgram(args).Wait();
+    state.PauseTiming();
+    cpu += ChildrenCpuSeconds() - cpu_before;
+    if (!ravelline_render::ExitedWithZero(status)) {
+      state.SkipWithError(("the tool failed: " + ravelline_render::WaitStatusText(status)).c_str());
+      break;
+    }
+    state.ResumeTiming();
+  }
+  state.counters["fps"] = benchmark::Counter(double(workspace.frames), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+}
+
+BENCHMARK(BM_Tool)
+    ->ArgNames({"png", "mp4", "jobs"})
+    ->ArgsProduct({{1}, {0, 1}, {1, 2}})
+    ->Args({0, 1, 1})
+    ->Args({0, 1, 2})
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+BENCHMARK_MAIN();

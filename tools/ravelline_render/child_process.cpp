@@ -1,0 +1,126 @@
+#include "tools/ravelline_render/child_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <utility>
+
+#include "tools/ravelline_render/tool_errors.h"
+#include "tools/ravelline_render/unique_fd.h"
+
+extern char** environ;
+
+namespace ravelline_render {
+namespace {
+
+struct FileActions {
+  posix_spawn_file_actions_t actions;
+  FileActions() { posix_spawn_file_actions_init(&actions); }
+  ~FileActions() { posix_spawn_file_actions_destroy(&actions); }
+  FileActions(const FileActions&) = delete;
+  FileActions& operator=(const FileActions&) = delete;
+};
+
+int WaitFor(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return status;
+  }
+  return status;
+}
+
+} // namespace
+
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept : pid_(std::exchange(other.pid_, -1)) {}
+
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
+  if (this != &other) {
+    Kill();
+    pid_ = std::exchange(other.pid_, -1);
+  }
+  return *this;
+}
+
+int ChildProcess::Wait() {
+  if (pid_ <= 0) return 0;
+  const int status = WaitFor(pid_);
+  pid_ = -1;
+  return status;
+}
+
+int ChildProcess::Kill() {
+  if (pid_ <= 0) return 0;
+  kill(pid_, SIGKILL);
+  return Wait();
+}
+
+ChildProcess SpawnProgram(const std::vector<std::string>& argv, const ChildStreams& streams) {
+  std::vector<std::string> args = argv;
+  std::vector<char*> pointers;
+  for (std::string& a : args) pointers.push_back(a.data());
+  pointers.push_back(nullptr);
+
+  FileActions actions;
+  const int targets[3] = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
+  const int sources[3] = {streams.in, streams.out, streams.err};
+  for (int i = 0; i < 3; ++i) {
+    if (sources[i] >= 0) posix_spawn_file_actions_adddup2(&actions.actions, sources[i], targets[i]);
+  }
+  pid_t pid = -1;
+  const int error = posix_spawn(&pid, pointers[0], &actions.actions, nullptr, pointers.data(), environ);
+  if (error != 0) throw RenderError("cannot start " + argv.front() + ": " + std::strerror(error));
+  return ChildProcess(pid);
+}
+
+ChildProcess ForkChild(const std::function<int()>& body) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid < 0) throw RenderError(std::string("cannot start a render worker: ") + std::strerror(errno));
+  if (pid > 0) return ChildProcess(pid);
+  // The child. It goes when the parent does, also when the parent is killed.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(1);
+  const int code = body();
+  std::cout.flush();
+  std::cerr.flush();
+  _exit(code);
+}
+
+std::string WaitStatusText(int status) {
+  if (WIFEXITED(status)) return "exit code " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status))
+    return "signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
+  return "status " + std::to_string(status);
+}
+
+bool ExitedWithZero(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
+ProgramOutput RunForOutput(const std::vector<std::string>& argv) {
+  Pipe out = MakePipe();
+  const UniqueFd null(open("/dev/null", O_RDWR | O_CLOEXEC));
+  ChildProcess child = SpawnProgram(argv, ChildStreams{null.get(), out.write.get(), null.get()});
+  out.write.Reset();
+  ProgramOutput result;
+  char buffer[4096];
+  while (true) {
+    const ssize_t got = read(out.read.get(), buffer, sizeof(buffer));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    result.out.append(buffer, size_t(got));
+  }
+  result.status = child.Wait();
+  return result;
+}
+
+} // namespace ravelline_render

@@ -1,0 +1,69 @@
+// Child processes of the tool: a program (ffmpeg) started with an argument
+// vector, never through a shell, and copies of the tool forked to render a
+// share of the frames. A child is owned like any handle: one that is still
+// running when its owner goes is killed and reaped, so no child outlives a
+// failed run.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ravelline_render {
+
+class ChildProcess {
+ public:
+  ChildProcess() = default;
+  explicit ChildProcess(pid_t pid) : pid_(pid) {}
+  ~ChildProcess() { Kill(); }
+  ChildProcess(ChildProcess&& other) noexcept;
+  ChildProcess& operator=(ChildProcess&& other) noexcept;
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  pid_t pid() const { return pid_; }
+  bool running() const { return pid_ > 0; }
+  // Waits for the child to end and returns its wait status.
+  int Wait();
+  // Ends the child at once (SIGKILL) and reaps it; returns its wait status
+  // (that of its own end when it had ended already; 0 when it was reaped).
+  int Kill();
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// The standard streams of a started program: descriptors that replace its
+// standard input, output and error; -1 keeps the tool's own.
+struct ChildStreams {
+  int in = -1;
+  int out = -1;
+  int err = -1;
+};
+
+// Starts the program at path argv[0] with `argv`. Throws RenderError when it
+// cannot be started.
+ChildProcess SpawnProgram(const std::vector<std::string>& argv, const ChildStreams& streams = {});
+
+// Forks a copy of this process that runs `body` and ends with its result as
+// exit status, without the parent's exit handlers or buffered output. The
+// copy is killed when the parent dies. `body` must not throw. Call it while
+// this process has one thread: a fork copies the calling thread alone.
+// Throws RenderError when the fork fails.
+ChildProcess ForkChild(const std::function<int()>& body);
+
+// How a child ended, for messages: "exit code 3", "signal 9 (Killed)".
+std::string WaitStatusText(int status);
+bool ExitedWithZero(int status);
+
+// Runs a program to its end; returns its wait status and its standard output
+// (its standard error is dropped). Throws RenderError.
+struct ProgramOutput {
+  int status = 0;
+  std::string out;
+};
+ProgramOutput RunForOutput(const std::vector<std::string>& argv);
+
+} // namespace ravelline_render
