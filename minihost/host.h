@@ -93,6 +93,9 @@ class Host {
   FaultPlan& faults() { return faults_; }
   CallLog& call_log() { return call_log_; }
   A_long appl_id = PF_APPL_ID_AFTER_EFFECTS;
+  // Threads of the host's pixel services, the calling thread included; 0 for
+  // one per core. Read when the pixel services first run.
+  int pixel_threads = 0;
 
   // Every service calls this first: it logs the call, counts it, and reports
   // an injected fault.

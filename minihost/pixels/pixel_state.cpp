@@ -5,7 +5,7 @@
 namespace minihost {
 
 PixelState::PixelState(Host& host)
-    : pool(ThreadPool::DefaultSize(),
+    : pool(host.pixel_threads > 0 ? host.pixel_threads : ThreadPool::DefaultSize(),
            [&host](const std::function<void()>& work) {
              HostScope scope(host); // callbacks on pool threads may call the host
              work();

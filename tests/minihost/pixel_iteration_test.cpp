@@ -179,6 +179,25 @@ TEST_F(PixelHostTest, IterateGenericCallsEachIndexOnceWithAThreadIndexInsideTheP
   EXPECT_EQ(Iterate().AEGP_IterateGeneric(5, nullptr, nullptr), A_Err_PARAMETER);
 }
 
+// A host told how many pixel threads to use (a render worker sharing the
+// cores with others) iterates on that many.
+TEST(PixelThreadsTest, AHostTakesTheThreadsItIsGiven) {
+  for (const int given : {1, 3}) {
+    minihost::Host host;
+    host.pixel_threads = given;
+    minihost::HostScope scope(host);
+    const auto& iterate = host.SuiteTable<AEGP_IterateSuite1>(kAEGPIterateSuite, kAEGPIterateSuiteVersion1);
+    A_long threads = 0;
+    ASSERT_EQ(iterate.AEGP_GetNumThreads(&threads), A_Err_NONE);
+    EXPECT_EQ(threads, given);
+    IndexVisits visits(1000);
+    visits.threads_in_pool = threads;
+    ASSERT_EQ(iterate.AEGP_IterateGeneric(1000, &visits, &CountIndex), A_Err_NONE);
+    EXPECT_EQ(visits.bad_arguments, 0);
+    EXPECT_EQ(A_long(visits.thread_indices.size()), threads);
+  }
+}
+
 A_Err FailOnMultiplesOf100(void* refcon, A_long, A_long i, A_long) {
   ++*static_cast<std::atomic<long>*>(refcon);
   return i % 100 == 37 ? A_Err_GENERIC + i : A_Err_NONE;

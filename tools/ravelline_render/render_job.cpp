@@ -4,6 +4,7 @@
 #include <iostream>
 #include <ostream>
 #include <sstream>
+#include <thread>
 
 #include "minihost/render/frame_pipeline.h"
 #include "minihost/render/layer_frame.h"
@@ -245,11 +246,15 @@ void RenderInThisProcess(const Job& job, VideoFeed* video, Progress& progress, s
 }
 
 // Each worker sets up its own host; the first one says what the set-up
-// noted and saves the project.
+// noted and saves the project. The workers share the cores: a host's pixel
+// services take the worker's share of them, so that the processes do not
+// crowd each other's threads.
 void RenderInWorkers(const Job& job, int workers, VideoFeed* video, Progress& progress, std::ostream& notes) {
+  const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
   const WorkerBody body = [&](int worker, const FrameShare& share, FrameSink& sink) {
     std::ostringstream unsaid;
     minihost::Host host;
+    host.pixel_threads = std::max(1, cores / workers);
     if (worker == 0) {
       SetUpHost(host, job, notes);
     } else {
