@@ -66,11 +66,11 @@ TEST(CliJobsTest, ProgressCountsEveryWorkersFrames) {
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 7) << run.err;
 }
 
-// 600 frames; at frame 2 alone the layer stands so far right that its frame
+// 1200 frames; at frame 2 alone the layer stands so far right that its frame
 // is larger than any world the host allocates. The worker that renders frame
 // 2 fails at its first frame, long before the others could render theirs.
 constexpr const char* kFailsAtFrameTwo = R"({
-  "composition": {"width": 160, "height": 90, "frame_rate": 10, "duration": 60.0},
+  "composition": {"width": 160, "height": 90, "frame_rate": 10, "duration": 120.0},
   "layer": {"text": "Ab", "font_size": 40, "position": {"keyframes": [[0, [40, 60]], [0.1, [40000, 60]], [0.2, [40, 60]]]}},
   "effect": {"ORDER_MODIFIER": 3}})";
 
@@ -94,7 +94,7 @@ TEST(CliJobsTest, AFailingWorkerStopsTheOthersAndItsFailureIsTheOneProcessFailur
     const std::vector<std::string> written = PngFiles(dir);
     ASSERT_FALSE(written.empty());
     EXPECT_EQ(written.front(), FrameName(1));
-    EXPECT_LT(written.size(), 300u) << "the other workers went on";
+    EXPECT_LT(written.size(), 600u) << "the other workers went on through half of the 1200 frames";
     EXPECT_TRUE(UnfinishedFiles(dir).empty());
   }
 }

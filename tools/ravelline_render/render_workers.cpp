@@ -96,11 +96,14 @@ std::vector<Worker> StartWorkers(const FrameRange& range, int count, bool send_p
   return workers;
 }
 
-// Kills every worker still running and tells which frames they left unfinished.
+// Kills every worker still running and tells which frames they may have left
+// unfinished: every frame of a worker's share from the one the parent waits
+// for, since a worker runs ahead of what the parent has read from it.
 void StopWorkers(std::vector<Worker>& workers, const WorkerEvents& events) {
   for (Worker& worker : workers) {
     worker.process.Kill();
-    if (worker.next_frame <= worker.share.last && events.abandoned) events.abandoned(worker.next_frame);
+    if (!events.abandoned) continue;
+    for (int frame = worker.next_frame; frame <= worker.share.last; frame += worker.share.step) events.abandoned(frame);
   }
 }
 
