@@ -112,13 +112,7 @@ ProgramOutput RunForOutput(const std::vector<std::string>& argv) {
   ChildProcess child = SpawnProgram(argv, ChildStreams{null.get(), out.write.get(), null.get()});
   out.write.Reset();
   ProgramOutput result;
-  char buffer[4096];
-  while (true) {
-    const ssize_t got = read(out.read.get(), buffer, sizeof(buffer));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    result.out.append(buffer, size_t(got));
-  }
+  result.out = ReadToEnd(out.read.get());
   result.status = child.Wait();
   return result;
 }

@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "minihost/host.h"
+#include "tools/ravelline_render/cores.h"
 #include "tools/ravelline_render/describe.h"
 #include "tools/ravelline_render/module_session.h"
 #include "tools/ravelline_render/render_job.h"
@@ -28,11 +29,8 @@ int Describe(const std::string& module_path, bool json) {
   return PrintDescription(host, json, std::cout, std::cerr);
 }
 
-// Render processes when --jobs is not given: one per online core.
-int DefaultJobs() {
-  const long cores = sysconf(_SC_NPROCESSORS_ONLN);
-  return int(std::clamp(cores, 1L, long(kMaxJobs)));
-}
+// Render processes when --jobs is not given: one per core the tool may use.
+int DefaultJobs() { return std::clamp(UsableCores(), 1, kMaxJobs); }
 
 int RunOrThrow(int argc, char** argv) {
   // A video's ffmpeg that stops early is reported as an error, not a signal.

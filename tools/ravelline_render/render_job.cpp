@@ -4,7 +4,6 @@
 #include <iostream>
 #include <ostream>
 #include <sstream>
-#include <thread>
 
 #include "minihost/render/frame_pipeline.h"
 #include "minihost/render/layer_frame.h"
@@ -13,6 +12,7 @@
 #include "minihost/text/font.h"
 #include "minihost/text/text_cache.h"
 #include "minihost/time_base.h"
+#include "tools/ravelline_render/cores.h"
 #include "tools/ravelline_render/demo_scene.h"
 #include "tools/ravelline_render/effect_values.h"
 #include "tools/ravelline_render/ffmpeg_encoders.h"
@@ -250,7 +250,7 @@ void RenderInThisProcess(const Job& job, VideoFeed* video, Progress& progress, s
 // services take the worker's share of them, so that the processes do not
 // crowd each other's threads.
 void RenderInWorkers(const Job& job, int workers, VideoFeed* video, Progress& progress, std::ostream& notes) {
-  const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+  const int cores = UsableCores();
   const WorkerBody body = [&](int worker, const FrameShare& share, FrameSink& sink) {
     std::ostringstream unsaid;
     minihost::Host host;

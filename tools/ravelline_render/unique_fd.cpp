@@ -40,4 +40,15 @@ bool ReadAll(int fd, void* data, size_t size) {
   return true;
 }
 
+std::string ReadToEnd(int fd) {
+  std::string text;
+  char buffer[4096];
+  while (true) {
+    const ssize_t got = read(fd, buffer, sizeof(buffer));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return text;
+    text.append(buffer, size_t(got));
+  }
+}
+
 } // namespace ravelline_render

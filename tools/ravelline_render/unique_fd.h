@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <string>
 #include <utility>
 
 namespace ravelline_render {
@@ -48,5 +49,7 @@ bool WriteAll(int fd, const void* data, size_t size);
 // Reads exactly `size` bytes. False at the end of the input before that, or
 // on an error.
 bool ReadAll(int fd, void* data, size_t size);
+// Everything `fd` gives until its end (or an error); EINTR is retried.
+std::string ReadToEnd(int fd);
 
 } // namespace ravelline_render

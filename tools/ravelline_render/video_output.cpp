@@ -24,15 +24,8 @@ void Append(std::vector<std::string>& args, std::initializer_list<const char*> m
 
 // Everything ffmpeg wrote on its standard error so far.
 std::string ReadAllFrom(int fd) {
-  std::string text;
-  if (lseek(fd, 0, SEEK_SET) != 0) return text;
-  char buffer[4096];
-  while (true) {
-    const ssize_t got = read(fd, buffer, sizeof(buffer));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return text;
-    text.append(buffer, size_t(got));
-  }
+  if (lseek(fd, 0, SEEK_SET) != 0) return {};
+  return ReadToEnd(fd);
 }
 
 } // namespace
