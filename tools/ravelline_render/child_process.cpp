@@ -32,7 +32,7 @@ struct FileActions {
 int WaitFor(pid_t pid) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return status;
+    if (errno != EINTR) return kUnknownEnd; // never a success
   }
   return status;
 }
@@ -98,13 +98,14 @@ ChildProcess ForkChild(const std::function<int()>& body) {
 }
 
 std::string WaitStatusText(int status) {
+  if (status == kUnknownEnd) return "an end that could not be learnt";
   if (WIFEXITED(status)) return "exit code " + std::to_string(WEXITSTATUS(status));
   if (WIFSIGNALED(status))
     return "signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
   return "status " + std::to_string(status);
 }
 
-bool ExitedWithZero(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+bool ExitedWithZero(int status) { return status != kUnknownEnd && WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 
 ProgramOutput RunForOutput(const std::vector<std::string>& argv) {
   Pipe out = MakePipe();

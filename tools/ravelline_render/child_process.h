@@ -54,6 +54,10 @@ ChildProcess SpawnProgram(const std::vector<std::string>& argv, const ChildStrea
 // Throws RenderError when the fork fails.
 ChildProcess ForkChild(const std::function<int()>& body);
 
+// The wait status of a child whose end could not be learnt (waitpid failed):
+// never taken for a success.
+constexpr int kUnknownEnd = -1;
+
 // How a child ended, for messages: "exit code 3", "signal 9 (Killed)".
 std::string WaitStatusText(int status);
 bool ExitedWithZero(int status);

@@ -33,8 +33,11 @@ int Describe(const std::string& module_path, bool json) {
 int DefaultJobs() { return std::clamp(UsableCores(), 1, kMaxJobs); }
 
 int RunOrThrow(int argc, char** argv) {
-  // A video's ffmpeg that stops early is reported as an error, not a signal.
+  // A video's ffmpeg that stops early is reported as an error, not a signal;
+  // children are reaped by the tool, whatever SIGCHLD it was started with
+  // (an ignored SIGCHLD would reap them unseen, and their ends be lost).
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGCHLD, SIG_DFL);
 
   CLI::App app{
       "ravelline-render: renders a scene through the Ravelline effect module.\n"
