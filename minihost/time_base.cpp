@@ -13,6 +13,14 @@ A_long SaturatedTicks(int64_t ticks) {
   return A_long(std::clamp<int64_t>(ticks, std::numeric_limits<A_long>::min(), kMaxTicks));
 }
 
+// A time computed in doubles, rounded to whole ticks and held to the 32-bit
+// range: a layer far from its in-point, or stretched far, saturates rather
+// than wrapping round.
+A_long SaturatedTicks(double ticks) {
+  if (std::isnan(ticks)) return 0;
+  return A_long(std::llround(std::clamp(ticks, double(std::numeric_limits<A_long>::min()), double(kMaxTicks))));
+}
+
 double StretchOf(const Layer& layer) { return layer.time_stretch != 0 ? layer.time_stretch : 1.0; }
 
 } // namespace
@@ -39,12 +47,12 @@ A_Time CompTimeOfFrame(const Composition& comp, int frame) {
 
 A_Time CompToLayerTime(const Layer& layer, const A_Time& comp_time) {
   const double in_ticks = layer.in_point * double(comp_time.scale);
-  return A_Time{A_long(std::llround((double(comp_time.value) - in_ticks) / StretchOf(layer))), comp_time.scale};
+  return A_Time{SaturatedTicks((double(comp_time.value) - in_ticks) / StretchOf(layer)), comp_time.scale};
 }
 
 A_Time LayerToCompTime(const Layer& layer, const A_Time& layer_time) {
   const double in_ticks = layer.in_point * double(layer_time.scale);
-  return A_Time{A_long(std::llround(in_ticks + double(layer_time.value) * StretchOf(layer))), layer_time.scale};
+  return A_Time{SaturatedTicks(in_ticks + double(layer_time.value) * StretchOf(layer)), layer_time.scale};
 }
 
 LayerTimeBase LayerTimeBaseOf(const Composition& comp, const Layer& layer) {
@@ -60,7 +68,7 @@ LayerTimeBase LayerTimeBaseOf(const Composition& comp, const Layer& layer) {
     if (whole * double(frames) > double(kMaxTicks)) break;
     return LayerTimeBase{base.scale * A_u_long(factor), factor, direction * A_long(whole)};
   }
-  const A_long step = A_long(std::llround(double(base.frame_ticks) / std::abs(stretch)));
+  const A_long step = SaturatedTicks(double(base.frame_ticks) / std::abs(stretch));
   return LayerTimeBase{base.scale, 1, direction * std::max<A_long>(step, 1)};
 }
 
