@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "minihost/pixels/thread_pool.h"
 #include "minihost/render/ui_commands.h"
 #include "minihost/services/services.h"
 
@@ -72,17 +73,23 @@ Host& CurrentHost() {
 Host* CurrentHostOrNull() { return current_host; }
 
 ProjectReading::ProjectReading(Host& host) : previous_(reading_host) {
-  if (reading_host != &host) lock_ = std::shared_lock(host.project_mutex_);
+  if (reading_host != &host) {
+    { const std::lock_guard turnstile(host.project_turnstile_); }
+    lock_ = std::shared_lock(host.project_mutex_);
+  }
   reading_host = &host;
 }
 
 ProjectReading::~ProjectReading() { reading_host = previous_; }
 
 std::unique_lock<std::shared_mutex> Host::WriteProject(const char* what) {
-  if (reading_host == this) {
+  // A pixel callback runs inside somebody's frame (or command): a write from
+  // it would wait for the very frame that waits for the callback.
+  if (reading_host == this || InsidePoolJob()) {
     accounting_.Violation(std::string(what) + " while a frame renders: the project does not change under a render");
     return {};
   }
+  const std::lock_guard turnstile(project_turnstile_);
   return std::unique_lock(project_mutex_);
 }
 

@@ -152,6 +152,10 @@ class Host {
   std::mutex records_mutex_;
   std::unordered_map<std::thread::id, std::unique_ptr<CommandRecords>> records_;
   std::shared_mutex project_mutex_;
+  // A write waiting for the project holds this turnstile, which a new
+  // reading passes on its way in: the write goes next, before frames that
+  // start after it asked.
+  std::mutex project_turnstile_;
   friend class ProjectReading;
   int effect_token_ = 0;
   std::map<std::pair<std::string, A_long>, std::shared_ptr<void>> suites_;

@@ -21,6 +21,8 @@ PF_Err CallItem(PF_Err (*call)(void*, int, long), void* context, int thread, lon
 
 } // namespace
 
+bool InsidePoolJob() { return inside_pool_job; }
+
 int ThreadPool::DefaultSize() {
   const unsigned cores = std::thread::hardware_concurrency();
   // At least two, so the threaded paths are exercised even on one core.

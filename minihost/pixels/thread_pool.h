@@ -16,6 +16,10 @@
 
 namespace minihost {
 
+// Whether the calling thread is one of a pool's workers, or runs its part of a
+// job it submitted.
+bool InsidePoolJob();
+
 class ThreadPool {
  public:
   // Wraps each worker's whole life, e.g. to make a host current on it.

@@ -2,10 +2,12 @@
 // so a write from that thread is refused and recorded; other threads write.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
 #include "minihost/host.h"
+#include "minihost/pixels/pixel_state.h"
 
 namespace {
 
@@ -21,6 +23,22 @@ TEST(ProjectReadingTest, AWriteFromAThreadThatRendersIsRefusedAndRecorded) {
   EXPECT_EQ(host.accounting().violations(),
             std::vector<std::string>{
                 "AEGP_SetStreamValue while a frame renders: the project does not change under a render"});
+}
+
+// A pixel callback runs inside a frame (the frame waits for it): its write
+// is refused and recorded rather than waiting for that frame.
+TEST(ProjectReadingTest, AWriteFromAPixelCallbackIsRefusedAndRecorded) {
+  minihost::Host host;
+  std::atomic<int> granted{0};
+  ASSERT_EQ(minihost::HostThreadPool(host).ParallelFor(8,
+                                                       [&](int, long) {
+                                                         granted += host.WriteProject("a callback's write").owns_lock();
+                                                         return PF_Err_NONE;
+                                                       }),
+            PF_Err_NONE);
+  EXPECT_EQ(granted.load(), 0);
+  EXPECT_EQ(host.accounting().violations().size(), 8u);
+  EXPECT_TRUE(host.WriteProject("a write outside any frame").owns_lock());
 }
 
 } // namespace
