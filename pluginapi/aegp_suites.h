@@ -24,8 +24,6 @@ typedef struct {
   AEGP_UnusedFn AEGP_GetEffectCameraMatrix;
 } AEGP_PFInterfaceSuite1;
 
-// The layer suite keeps one layout across the versions the effect asks for;
-// each version is acquired and released on its own.
 // The layer suite keeps one layout across the versions the effect asks for and
 // grows at its end; each version is acquired and released on its own.
 #define AEGP_LAYER_SUITE_FUNCTIONS                                                                                  \
