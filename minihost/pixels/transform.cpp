@@ -74,8 +74,8 @@ void AccumulateShiftedRow(const PF_EffectWorld& src, AlphaMode alpha, double u0,
     for (int j = 0; j < 2; ++j) {
       const PF_Pixel8* row = rows[j];
       if (row == nullptr) continue;
-      if (use_left && x0 >= 0 && row[x0].alpha != 0) AddWeighted(sum, row[x0], w[j][0], alpha);
-      if (use_right && x0 + 1 < src.width && row[x0 + 1].alpha != 0) AddWeighted(sum, row[x0 + 1], w[j][1], alpha);
+      if (use_left && x0 >= 0) AddWeighted(sum, row[x0], w[j][0], alpha);
+      if (use_right && x0 + 1 < src.width) AddWeighted(sum, row[x0 + 1], w[j][1], alpha);
     }
     Accumulate(sums[x - left], sum);
   }

@@ -52,7 +52,9 @@ FrameResult RenderFrameAt(Host& host, int frame, const FrameOptions& options) {
   PF_EffectWorld output_world = result.layer_output->View();
 
   host.PrepareCommandRecords(); // the times of the rendering frame
-  const FrameGeometry full = LayerFrameAt(host.project(), HostTextCache(host), seconds, 1.0, 1.0);
+  const bool downsampled = scale_x != 1.0 || scale_y != 1.0;
+  const FrameGeometry full =
+      downsampled ? LayerFrameAt(host.project(), HostTextCache(host), seconds, 1.0, 1.0) : input.geometry;
   WriteFrameRecords(options, input.geometry, full, host.in_data());
   {
     ParamArray params(host.project().effect, seconds, &input_world);
