@@ -6,6 +6,7 @@
 #include "cli_tool_runner.h"
 #include "tools/ravelline_render/png_output.h"
 #include "tools/ravelline_render/tool_errors.h"
+#include "tools/ravelline_render/video_output.h"
 
 namespace {
 

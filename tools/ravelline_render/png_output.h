@@ -4,19 +4,12 @@
 // Frames without transparency are written as RGB, others as RGBA.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <memory>
 
 #include "minihost/pixels/world_buffer.h"
 
 namespace ravelline_render {
-
-// One straight channel premultiplied by its alpha, rounded: also the channel
-// of the pixel over black.
-inline std::uint8_t PremultipliedChannel(std::uint8_t c, std::uint8_t a) {
-  return std::uint8_t((unsigned(c) * a + 127) / 255);
-}
 
 // Writes an 8-bit world as a PNG file. The file is written under
 // UnfinishedPngPath(path) and takes its name when it is whole. Throws

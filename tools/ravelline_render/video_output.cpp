@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "minihost/pixels/world_buffer.h"
-#include "tools/ravelline_render/png_output.h"
 #include "tools/ravelline_render/scene_json.h"
 #include "tools/ravelline_render/tool_errors.h"
 

@@ -67,6 +67,12 @@ PipedPixels PipedPixelsFor(VideoFormat format, bool frames_have_alpha);
 std::vector<std::string> FfmpegArguments(VideoFormat format, PipedPixels pixels, const std::filesystem::path& output,
                                          VideoSize size, double frame_rate);
 
+// One straight channel premultiplied by its alpha, rounded: also the channel
+// of the pixel over black.
+inline std::uint8_t PremultipliedChannel(std::uint8_t c, std::uint8_t a) {
+  return std::uint8_t((unsigned(c) * a + 127) / 255);
+}
+
 // One frame into a buffer of `size`: straight colour over black (rgb24), or
 // the straight ARGB pixels themselves; cropped, or padded with black or
 // transparency.
