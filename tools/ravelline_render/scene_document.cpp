@@ -170,22 +170,25 @@ void ApplyOverride(SceneDocument& document, std::string_view assignment) {
   document.overrides.push_back(SceneOverride{path, given});
 }
 
-bool IsOverridden(const SceneDocument& document, const std::string& path) {
-  for (const SceneOverride& o : document.overrides) {
-    if (PathIsWithin(path, o.path)) return true;
+namespace {
+
+// The override that put the value at `path` there: the latest that covers it.
+const SceneOverride* CoveringOverride(const SceneDocument& document, const std::string& path) {
+  for (auto it = document.overrides.rbegin(); it != document.overrides.rend(); ++it) {
+    if (PathIsWithin(path, it->path)) return &*it;
   }
-  return false;
+  return nullptr;
+}
+
+} // namespace
+
+bool IsOverridden(const SceneDocument& document, const std::string& path) {
+  return CoveringOverride(document, path) != nullptr;
 }
 
 std::string SceneErrorText(const SceneDocument& document, const SceneValueError& error) {
-  std::string source = document.source;
-  // The latest override that covers the value is the one that put it there.
-  for (auto it = document.overrides.rbegin(); it != document.overrides.rend(); ++it) {
-    if (PathIsWithin(error.path(), it->path)) {
-      source = "--set " + ShownText(it->assignment);
-      break;
-    }
-  }
+  const SceneOverride* override = CoveringOverride(document, error.path());
+  const std::string source = override != nullptr ? "--set " + ShownText(override->assignment) : document.source;
   return source + ": " + (error.path().empty() ? std::string() : error.path() + ": ") + error.what();
 }
 
