@@ -88,18 +88,18 @@ std::unique_ptr<minihost::Host> MakeHost(int glyphs, int width, int height, Styl
   minihost::Project& project = host->project();
   project.comp.width = width;
   project.comp.height = height;
-  project.layer.text = Paragraph(glyphs);
-  project.layer.font_size = kFontSize;
-  project.layer.justification = minihost::Justification::kLeft;
+  project.layer().text = Paragraph(glyphs);
+  project.layer().font_size = kFontSize;
+  project.layer().justification = minihost::Justification::kLeft;
   const minihost::Vec3 origin{60, 60, 0}; // the first baseline's start: the text's top left
-  project.layer.position = origin;
+  project.layer().position = origin;
   if (style == kBlur10 && host->SetParam(kBlur, {10}) != PF_Err_NONE) return nullptr;
   if (style == kMotionBlur) {
     project.comp.motion_blur = true;
-    project.layer.motion_blur = true;
+    project.layer().motion_blur = true;
     const double t = kFrame / project.comp.frame_rate;
-    project.layer.position.keyframes = {{t - 1, {origin[0] - 240, origin[1], 0}},
-                                        {t + 1, {origin[0] + 240, origin[1], 0}}};
+    project.layer().position.keyframes = {{t - 1, {origin[0] - 240, origin[1], 0}},
+                                          {t + 1, {origin[0] + 240, origin[1], 0}}};
   }
   return host;
 }
@@ -123,7 +123,7 @@ void BM_Render(benchmark::State& state) {
   minihost::WorldBuffer output(input.geometry.width, input.geometry.height, minihost::WorldFormat::kArgb8);
   PF_EffectWorld input_world = input.world->View();
   PF_EffectWorld output_world = output.View();
-  minihost::ParamArray params(host->project().effect, seconds, &input_world);
+  minihost::ParamArray params(host->project().effect(), seconds, &input_world);
 
   const long long visited_before = host->State<minihost::PixelState>().transform_pixels_visited;
   for (auto _ : state) {
@@ -182,7 +182,7 @@ void BM_Floor(benchmark::State& state) {
   auto host = MakeHost(glyphs, width, height, kPlain);
   if (!host) return state.SkipWithError("the module's set-up failed");
   minihost::TextCache cache;
-  const std::shared_ptr<const minihost::LayerText> text = cache.Text(host->project().layer);
+  const std::shared_ptr<const minihost::LayerText> text = cache.Text(host->project().layer());
   const double seconds = minihost::Seconds(minihost::CompTimeOfFrame(host->project().comp, kFrame));
   const minihost::Vec2 origin = minihost::LayerFrameOrigin(host->project(), seconds);
 

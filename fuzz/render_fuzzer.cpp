@@ -168,7 +168,7 @@ std::vector<double> ParamValue(FuzzedDataProvider& in, const PF_ParamDef& def) {
 constexpr double kMostMargin = 48;
 
 void FuzzEffectValues(FuzzedDataProvider& in, minihost::Host& host) {
-  auto& params = host.project().effect.params;
+  auto& params = host.project().effect().params;
   for (size_t index = 0; index < params.size(); ++index) {
     minihost::EffectParam& param = params[index];
     if (param.value.constant.empty() || !in.ConsumeBool()) continue;
@@ -189,7 +189,7 @@ void FuzzLayer(FuzzedDataProvider& in, minihost::Project& project) {
   project.comp.motion_blur = in.ConsumeBool();
   project.comp.shutter_angle = DoubleIn(in, 0, 720);
   project.comp.shutter_phase = DoubleIn(in, -360, 360);
-  minihost::Layer& layer = project.layer;
+  minihost::Layer& layer = project.layer();
   layer.text = in.ConsumeRandomLengthString(24);
   layer.font_size = in.ConsumeBool() ? 20 : DoubleIn(in, 0, 40);
   layer.motion_blur = in.ConsumeBool();
@@ -235,11 +235,11 @@ void Describe(minihost::Host& host, int frame, const minihost::FrameOptions& opt
 const minihost::EffectInstance& SetUpEffectInstance() {
   static const minihost::EffectInstance instance = [] {
     minihost::Host host;
-    host.project().layer.text = "A";
-    host.project().layer.font_size = 20;
+    host.project().layer().text = "A";
+    host.project().layer().font_size = 20;
     host.AttachModule(ravelline_test::LinkedModule());
     if (host.GlobalSetup() != PF_Err_NONE || host.ParamsSetup() != PF_Err_NONE) Fail("set-up failed");
-    return host.project().effect;
+    return host.project().effect();
   }();
   return instance;
 }
@@ -251,10 +251,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   minihost::Host host;
   host.project().comp.width = 96;
   host.project().comp.height = 64;
-  host.project().layer.frame_margin = 4;
+  host.project().layer().frame_margin = 4;
   host.AttachModule(ravelline_test::LinkedModule());
   if (host.GlobalSetup() != PF_Err_NONE) Fail("global set-up failed");
-  host.project().effect = SetUpEffectInstance();
+  host.project().effect() = SetUpEffectInstance();
 
   FuzzLayer(in, host.project());
   FuzzEffectValues(in, host);

@@ -50,7 +50,7 @@ const minihost::EffectInstance& DeclaredEffect() {
     host.AttachModule(ravelline_test::LinkedModule());
     if (host.GlobalSetup() != PF_Err_NONE) Fail("global set-up failed");
     if (host.DeclareParams() != PF_Err_NONE) Fail("parameter set-up failed");
-    return host.project().effect;
+    return host.project().effect();
   }();
   return instance;
 }
@@ -80,9 +80,8 @@ void Load(std::string_view text, const std::vector<std::string>& sets) {
   }
   CheckBounds(setup);
   minihost::Project project;
-  project.comp = setup.comp;
-  project.layer = setup.layer;
-  project.effect = effect;
+  ravelline_render::PlaceScene(setup, project);
+  project.effect() = effect;
   minihost::TextCache cache;
   try {
     minihost::LayerFrameAt(project, cache, 0.0, 1.0, 1.0); // lays the text out: a font error is one line

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "minihost/pixels/thread_pool.h"
+#include "minihost/render/host_frame.h"
 #include "minihost/render/ui_commands.h"
 #include "minihost/services/services.h"
 
@@ -123,10 +124,26 @@ void Host::LoadModule(const std::string& path) { AttachModule(Module::Load(path)
 
 Host::CommandRecords& Host::Records() {
   std::lock_guard lock(records_mutex_);
-  auto& records = records_[std::this_thread::get_id()];
-  if (!records) records = std::make_unique<CommandRecords>();
-  return *records;
+  auto& stack = records_[std::this_thread::get_id()].stack;
+  if (stack.empty()) stack.push_back(std::make_unique<CommandRecords>());
+  return *stack.back();
 }
+
+NestedCommandRecords::NestedCommandRecords(Host& host) : host_(host) {
+  std::lock_guard lock(host.records_mutex_);
+  Host::ThreadRecords& records = host.records_[std::this_thread::get_id()];
+  if (records.commands_in_flight == 0) return;
+  records.stack.push_back(std::make_unique<Host::CommandRecords>());
+  pushed_ = true;
+}
+
+NestedCommandRecords::~NestedCommandRecords() {
+  if (!pushed_) return;
+  std::lock_guard lock(host_.records_mutex_);
+  host_.records_[std::this_thread::get_id()].stack.pop_back();
+}
+
+PF_ProgPtr Host::effect_ref() { return reinterpret_cast<PF_ProgPtr>(CurrentTarget(*this).effect); }
 
 void Host::PrepareCommandRecords() {
   CommandRecords& records = Records();
@@ -134,11 +151,12 @@ void Host::PrepareCommandRecords() {
   in_data = PF_InData{};
   records.out_data = PF_OutData{};
   in_data.utils = &utils_;
-  in_data.effect_ref = effect_ref();
   in_data.quality = PF_Quality_HI;
   in_data.version = PF_SpecVersion{13, 28};
   in_data.appl_id = appl_id;
-  in_data.num_params = A_long(project_.effect.params.size());
+  const HostTarget target = CurrentTarget(*this);
+  in_data.effect_ref = reinterpret_cast<PF_ProgPtr>(target.effect);
+  in_data.num_params = target.effect != nullptr ? A_long(target.effect->params.size()) : 0;
   in_data.time_step = 1;
   in_data.local_time_step = 1;
   in_data.time_scale = 1;
@@ -153,6 +171,15 @@ PF_Err Host::SendCommand(PF_Cmd cmd, PF_ParamDef* params[], PF_LayerDef* output,
   if (module_ == nullptr || module_->main() == nullptr) return PF_Err_INVALID_CALLBACK;
   HostScope scope(*this);
   CommandRecords& records = Records();
+  const auto in_flight = [this](int change) {
+    std::lock_guard lock(records_mutex_);
+    records_[std::this_thread::get_id()].commands_in_flight += change;
+  };
+  in_flight(+1);
+  struct Leave {
+    decltype(in_flight)& f;
+    ~Leave() { f(-1); }
+  } leave{in_flight};
   return module_->main()(cmd, &records.in_data, &records.out_data, params, output, extra);
 }
 
@@ -162,7 +189,9 @@ PF_Err Host::GlobalSetup() {
 }
 
 PF_Err Host::DeclareParams() {
-  auto& params = project_.effect.params;
+  EffectInstance* instance = CurrentTarget(*this).effect;
+  if (instance == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
+  auto& params = instance->params;
   {
     const auto writing = WriteProject("the parameter set-up");
     if (!writing.owns_lock()) return PF_Err_BAD_CALLBACK_PARAM;

@@ -68,7 +68,10 @@ class Host {
   PF_Err SetParam(PF_ParamIndex index, std::vector<double> value);
 
   // The records of the calling thread's latest (or next, for direct calls)
-  // command.
+  // command. A command the host sends while the thread is inside another
+  // (a render of a layer upstream of an effect, or of a precomposition, that
+  // the module asked for) gets records of its own (NestedCommandRecords), so
+  // the outer command's stay as the module holds them.
   PF_InData& in_data() { return Records().in_data; }
   PF_OutData& out_data() { return Records().out_data; }
   // out_data's return_msg as a string (the calling thread's latest command's
@@ -121,7 +124,8 @@ class Host {
   const void* FindSuite(const std::string& name, A_long version) const;
   SPBasicSuite* basic_suite() { return &basic_; }
   PF_UtilCallbacks& utils() { return utils_; }
-  PF_ProgPtr effect_ref() { return reinterpret_cast<PF_ProgPtr>(&effect_token_); }
+  // The effect_ref of the calling thread's target instance (minihost/render/host_frame.h).
+  PF_ProgPtr effect_ref();
   // Suites acquired and not yet released, over all pairs.
   long SuitesOutstanding() const;
   long SuiteAcquisitions(const std::string& name, A_long version) const;
@@ -149,20 +153,40 @@ class Host {
     PF_OutData out_data{};
   };
   CommandRecords& Records();
+  friend class NestedCommandRecords;
   std::mutex records_mutex_;
-  std::unordered_map<std::thread::id, std::unique_ptr<CommandRecords>> records_;
+  // Per thread: the record sets, innermost last, and how many commands the
+  // thread is inside.
+  struct ThreadRecords {
+    std::vector<std::unique_ptr<CommandRecords>> stack;
+    int commands_in_flight = 0;
+  };
+  std::unordered_map<std::thread::id, ThreadRecords> records_;
   std::shared_mutex project_mutex_;
   // A write waiting for the project holds this turnstile, which a new
   // reading passes on its way in: the write goes next, before frames that
   // start after it asked.
   std::mutex project_turnstile_;
   friend class ProjectReading;
-  int effect_token_ = 0;
   std::map<std::pair<std::string, A_long>, std::shared_ptr<void>> suites_;
   std::unordered_map<std::type_index, std::string> suite_types_;
   std::vector<std::function<void(Host&, PF_InData&)>> in_data_preparers_;
   std::mutex state_mutex_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> state_;
+};
+
+// Fresh command records for a scope when the calling thread is inside a
+// command already; nothing otherwise.
+class NestedCommandRecords {
+ public:
+  explicit NestedCommandRecords(Host& host);
+  ~NestedCommandRecords();
+  NestedCommandRecords(const NestedCommandRecords&) = delete;
+  NestedCommandRecords& operator=(const NestedCommandRecords&) = delete;
+
+ private:
+  Host& host_;
+  bool pushed_ = false;
 };
 
 // The host serving the calling thread's current command.

@@ -73,10 +73,18 @@ LayerTimeBase LayerTimeBaseOf(const Composition& comp, const Layer& layer) {
 }
 
 A_Time LayerTimeOfFrame(const Composition& comp, const Layer& layer, int frame) {
+  return LayerTimeAt(comp, layer, CompTimeOfFrame(comp, frame));
+}
+
+A_Time LayerTimeAt(const Composition& comp, const Layer& layer, const A_Time& comp_time) {
   const LayerTimeBase layer_base = LayerTimeBaseOf(comp, layer);
-  const A_Time comp_time = CompTimeOfFrame(comp, frame);
   const A_Time fine{SaturatedTicks(int64_t(comp_time.value) * layer_base.factor), layer_base.scale};
   return CompToLayerTime(layer, fine);
+}
+
+A_Time CompTimeOfSeconds(const Composition& comp, double seconds) {
+  const TimeBase base = CompTimeBase(comp);
+  return A_Time{SaturatedTicks(seconds * double(base.scale)), base.scale};
 }
 
 int FrameCount(const Composition& comp) {

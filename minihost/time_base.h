@@ -54,6 +54,11 @@ constexpr A_long kMaxLayerScaleFactor = 1000;
 
 // The layer's time at the start of `frame`, in the layer's scale.
 A_Time LayerTimeOfFrame(const Composition& comp, const Layer& layer, int frame);
+// The layer's time at `comp_time` (in the composition's time base), in the
+// layer's scale.
+A_Time LayerTimeAt(const Composition& comp, const Layer& layer, const A_Time& comp_time);
+// A time in seconds in the composition's time base, rounded to its ticks.
+A_Time CompTimeOfSeconds(const Composition& comp, double seconds);
 
 int FrameCount(const Composition& comp);
 // Where the composition's last frame ends, in ticks of its time base: the

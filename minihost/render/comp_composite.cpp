@@ -7,7 +7,6 @@
 #include "minihost/pixels/pixel_state.h"
 #include "minihost/pixels/rects.h"
 #include "minihost/pixels/transform.h"
-#include "minihost/render/frame_pipeline.h"
 #include "minihost/render/layer_render.h"
 
 namespace minihost {
@@ -44,29 +43,30 @@ PF_EffectWorld SubWorld(const PF_EffectWorld& world, const PF_Rect& r) {
 
 } // namespace
 
-std::unique_ptr<WorldBuffer> CompositeIntoComp(Host& host, const PF_EffectWorld& layer_world,
-                                               const PF_FloatMatrix& world_to_comp, double scale_x, double scale_y) {
-  const Composition& comp = host.project().comp;
+std::unique_ptr<WorldBuffer> NewCompFrame(Host& host, const Composition& comp, double scale_x, double scale_y) {
   const A_long width = ScaledSide(comp.width, scale_x);
   const A_long height = ScaledSide(comp.height, scale_y);
   if (!WorldSizeAllowed(width, height)) throw FrameError("the composition frame is too large");
   auto frame = std::make_unique<WorldBuffer>(width, height, WorldFormat::kArgb8);
-  const PF_EffectWorld view = frame->View();
   const PF_Pixel8 background = comp.transparent
                                    ? PF_Pixel8{0, 0, 0, 0}
                                    : PF_Pixel8{255, comp.background[0], comp.background[1], comp.background[2]};
-  FillWorld(HostThreadPool(host), &background, nullptr, view);
-  if (layer_world.data == nullptr) return frame;
+  FillWorld(HostThreadPool(host), &background, nullptr, frame->View());
+  return frame;
+}
+
+void CompositeLayerInto(Host& host, const PF_EffectWorld& layer_world, const PF_FloatMatrix& world_to_comp,
+                        A_u_char opacity, const PF_EffectWorld& frame) {
+  if (layer_world.data == nullptr || opacity == 0) return;
   // Only the covered part of the layer is placed: transparent pixels add nothing.
   const PF_Rect covered = CoveredRect(layer_world);
-  if (RectIsEmpty(covered)) return frame;
+  if (RectIsEmpty(covered)) return;
   PF_FloatMatrix placement = world_to_comp;
   for (int c = 0; c < 3; ++c) {
     placement.mat[2][c] += covered.left * world_to_comp.mat[0][c] + covered.top * world_to_comp.mat[1][c];
   }
-  const PF_Err err = CompositeWorldInFront(host, SubWorld(layer_world, covered), placement, 255, view);
+  const PF_Err err = CompositeWorldInFront(host, SubWorld(layer_world, covered), placement, opacity, frame);
   if (err != PF_Err_NONE) throw FrameError("the layer cannot be composited (error " + std::to_string(err) + ")");
-  return frame;
 }
 
 } // namespace minihost

@@ -37,6 +37,7 @@
 #include <string>
 
 #include "minihost/pixels/world_buffer.h"
+#include "minihost/render/comp_render.h"
 #include "minihost/render/frame_times.h"
 #include "minihost/render/layer_frame.h"
 #include "pf_effect.h"
@@ -45,35 +46,25 @@ namespace minihost {
 
 class Host;
 
-struct FrameOptions {
-  PF_RationalScale downsample_x{1, 1};
-  PF_RationalScale downsample_y{1, 1};
-  PF_Quality quality = PF_Quality_HI;
-  PF_Field field = PF_Field_FRAME;
-};
-
 struct FrameResult {
-  PF_Err err = PF_Err_NONE;                  // the render command's result
-  std::string return_msg;                    // out_data.return_msg after the command
-  PF_OutFlags out_flags = 0;                 // out_data.out_flags after the command
+  PF_Err err = PF_Err_NONE;                  // the first failing render command's result
+  std::string return_msg;                    // out_data.return_msg after that command
+  PF_OutFlags out_flags = 0;                 // out_data.out_flags after the kept layer's command
   FrameTimes times;                          // what in_data carried
   FrameGeometry geometry;                    // where the layer's worlds lie in layer pixels
   std::unique_ptr<WorldBuffer> layer_output; // the effect's output world
-  // The composition frame (background, and the layer output composited over
-  // it when the command succeeded), at the downsample.
+  // The composition frame (background, and every layer whose effects
+  // succeeded composited over it), at the downsample.
   std::unique_ptr<WorldBuffer> comp_frame;
 };
 
-// Renders frame `frame` of the composition through the module. Throws
-// FontError when the layer's font cannot be found and FrameError when a world
-// cannot be had; a module's failure is reported in the result.
-FrameResult RenderFrameAt(Host& host, int frame, const FrameOptions& options = {});
-
-// The composition frame: the background (transparent black for a transparent
-// composition) with `layer_world` composited over it in front, placed by
-// `world_to_comp` (bilinear sampling). Pixels stay straight colour, so the
-// edges of a transparent frame keep the layer's own colour.
-std::unique_ptr<WorldBuffer> CompositeIntoComp(Host& host, const PF_EffectWorld& layer_world,
-                                               const PF_FloatMatrix& world_to_comp, double scale_x, double scale_y);
+// Renders frame `frame` of the main composition through the module, every
+// layer and every instance (minihost/render/comp_render.h). The result keeps
+// the effect output of `kept_layer` (by default the layer the host stands on
+// outside renders: the first with an effect). Throws FontError when a layer's
+// font cannot be found, FrameError when a world cannot be had and
+// FootageError when a footage frame cannot; a module's failure is reported in
+// the result.
+FrameResult RenderFrameAt(Host& host, int frame, const FrameOptions& options = {}, const Layer* kept_layer = nullptr);
 
 } // namespace minihost

@@ -24,6 +24,10 @@ struct FrameTimes {
   PF_Fixed shutter_phase = 0; // phase / 360, 16.16
 };
 
+// The times of `layer` of `comp` at `comp_time` (in the composition's time
+// base); `frame` is only recorded.
+FrameTimes FrameTimesAt(const Composition& comp, const Layer& layer, const A_Time& comp_time, int frame = 0);
+// The same for the single-layer scene's layer at frame `frame`.
 FrameTimes FrameTimesAt(const Project& project, int frame);
 // Degrees of a frame as a 16.16 fraction of a frame (360 degrees = 1.0).
 PF_Fixed FrameFraction(double degrees);

@@ -40,29 +40,54 @@ A_long ScaledSide(double extent, double scale) {
   return side < 1 ? 1 : A_long(side);
 }
 
-Vec2 LayerFrameOrigin(const Project& project, double comp_seconds) {
-  const Layer& layer = project.layer;
-  if (layer.type == LayerType::kSolid) return Vec2{0, 0};
-  const LayerTransform t = LayerTransformAt(layer, comp_seconds);
-  return Vec2{t.anchor_point[0] - t.position[0], t.anchor_point[1] - t.position[1]};
+Vec2 LayerFrameOrigin(const Composition& comp, const Layer& layer, double comp_seconds) {
+  if (layer.type != LayerType::kText) return Vec2{0, 0};
+  const Vec3 anchor = layer.anchor_point.At(comp_seconds);
+  const Vec3 placed = AnchorInCompAt(comp, layer, comp_seconds);
+  return Vec2{anchor[0] - placed[0], anchor[1] - placed[1]};
 }
 
-Vec2 HostLayerFrameOrigin(Host& host) { return LayerFrameOrigin(host.project(), Seconds(HostCompTime(host))); }
+Vec2 LayerFrameOrigin(const Project& project, double comp_seconds) {
+  return LayerFrameOrigin(project.comp, project.layer(), comp_seconds);
+}
 
-FrameGeometry LayerFrameAt(const Project& project, TextCache& cache, double comp_seconds, double scale_x,
-                           double scale_y) {
-  const Layer& layer = project.layer;
+Vec2 HostLayerFrameOrigin(Host& host) {
+  const HostTarget target = CurrentTarget(host);
+  return LayerFrameOrigin(*target.comp, *target.layer, Seconds(target.comp_time));
+}
+
+// The size of a layer's own pixels before any downsample: a solid's, a
+// footage frame's, a precomposition's.
+Vec2 SourceSize(const Project& project, const Layer& layer) {
+  switch (layer.type) {
+  case LayerType::kImage:
+  case LayerType::kVideo:
+    if (layer.footage) return Vec2{double(layer.footage->width()), double(layer.footage->height())};
+    return Vec2{1, 1};
+  case LayerType::kPrecomp:
+    if (const Composition* inner = project.FindComposition(layer.composition);
+        inner != nullptr && !layer.composition.empty())
+      return Vec2{double(inner->width), double(inner->height)};
+    return Vec2{1, 1};
+  default:
+    return Vec2{double(layer.solid_width), double(layer.solid_height)};
+  }
+}
+
+FrameGeometry LayerFrameAt(const Project& project, const Composition& comp, const Layer& layer, TextCache& cache,
+                           double comp_seconds, double scale_x, double scale_y) {
   FrameGeometry g;
   g.scale_x = scale_x;
   g.scale_y = scale_y;
-  double width = std::max(1, layer.solid_width);
-  double height = std::max(1, layer.solid_height);
+  const Vec2 size = SourceSize(project, layer);
+  double width = std::max(1.0, size[0]);
+  double height = std::max(1.0, size[1]);
   if (layer.type == LayerType::kText) {
-    const Vec2 origin = LayerFrameOrigin(project, comp_seconds);
+    const Vec2 origin = LayerFrameOrigin(comp, layer, comp_seconds);
     g.origin_x = origin[0];
     g.origin_y = origin[1];
-    width = std::max(1, project.comp.width);
-    height = std::max(1, project.comp.height);
+    width = std::max(1, comp.width);
+    height = std::max(1, comp.height);
     if (const Box bounds = LayerBounds(layer, cache); !bounds.empty) {
       const double margin = std::max(0.0, layer.frame_margin);
       width = std::max(width, std::ceil(bounds.max_x + margin - g.origin_x));
@@ -72,6 +97,11 @@ FrameGeometry LayerFrameAt(const Project& project, TextCache& cache, double comp
   g.width = ScaledSide(width, scale_x);
   g.height = ScaledSide(height, scale_y);
   return g;
+}
+
+FrameGeometry LayerFrameAt(const Project& project, TextCache& cache, double comp_seconds, double scale_x,
+                           double scale_y) {
+  return LayerFrameAt(project, project.comp, project.layer(), cache, comp_seconds, scale_x, scale_y);
 }
 
 RasterTarget RasterTargetFor(const FrameGeometry& g, const PF_EffectWorld& world) {

@@ -15,7 +15,9 @@
 // layout (the origin on the first baseline, minihost/text/text_layout.h), so
 // geometry in layer pixels lands in the world at (x - origin_x, y - origin_y).
 //
-// A solid layer's frame is the solid itself: origin (0, 0), its size.
+// A solid layer's frame is the solid itself: origin (0, 0), its size. For a
+// layer with a parent, "position" above is where the parent chain puts the
+// anchor point in the composition.
 //
 // At a downsample (sx, sy) the frame is scaled about the layer origin: the
 // world is ceil(width * sx) x ceil(height * sy) and its corner lies on the
@@ -47,12 +49,18 @@ struct FrameGeometry {
 // world allows.
 A_long ScaledSide(double extent, double scale);
 
-Vec2 LayerFrameOrigin(const Project& project, double comp_seconds);
+Vec2 LayerFrameOrigin(const Composition& comp, const Layer& layer, double comp_seconds);
+Vec2 LayerFrameOrigin(const Project& project, double comp_seconds); // the single-layer scene's layer
 // The same at the host's frame (minihost/render/host_frame.h): where outlines
 // handed to the effect are measured from.
 Vec2 HostLayerFrameOrigin(Host& host);
 
-// The frame at `comp_seconds` and a downsample. Throws FontError.
+// The frame of `layer` of `comp` at `comp_seconds` and a downsample. Image
+// and video layers: their frame's size; precompositions: the inner
+// composition's size; both with origin (0, 0). Throws FontError.
+FrameGeometry LayerFrameAt(const Project& project, const Composition& comp, const Layer& layer, TextCache& cache,
+                           double comp_seconds, double scale_x, double scale_y);
+// The same for the single-layer scene's layer.
 FrameGeometry LayerFrameAt(const Project& project, TextCache& cache, double comp_seconds, double scale_x,
                            double scale_y);
 

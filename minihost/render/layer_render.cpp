@@ -3,23 +3,30 @@
 #include <string>
 
 #include "minihost/host.h"
+#include "minihost/render/host_frame.h"
 #include "minihost/text/text_cache.h"
 
 namespace minihost {
 
-LayerImage RenderLayerImage(Host& host, double comp_seconds, double scale_x, double scale_y) {
+LayerImage RenderLayerImage(Host& host, const Composition& comp, const Layer& layer, double comp_seconds,
+                            double scale_x, double scale_y) {
   LayerImage image;
   TextCache& cache = HostTextCache(host);
-  image.geometry = LayerFrameAt(host.project(), cache, comp_seconds, scale_x, scale_y);
+  image.geometry = LayerFrameAt(host.project(), comp, layer, cache, comp_seconds, scale_x, scale_y);
   if (!WorldSizeAllowed(image.geometry.width, image.geometry.height)) {
     throw FrameError("the layer frame is too large: " + std::to_string(image.geometry.width) + " x " +
                      std::to_string(image.geometry.height));
   }
   image.world = std::make_unique<WorldBuffer>(image.geometry.width, image.geometry.height, WorldFormat::kArgb8);
-  if (!RasterizeLayer(host.project().layer, cache, RasterTargetFor(image.geometry, image.world->View()))) {
+  if (!RasterizeLayer(layer, cache, RasterTargetFor(image.geometry, image.world->View()))) {
     throw FrameError("the layer's image cannot be drawn");
   }
   return image;
+}
+
+LayerImage RenderLayerImage(Host& host, double comp_seconds, double scale_x, double scale_y) {
+  const HostTarget target = CurrentTarget(host);
+  return RenderLayerImage(host, *target.comp, *target.layer, comp_seconds, scale_x, scale_y);
 }
 
 } // namespace minihost

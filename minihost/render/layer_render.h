@@ -9,6 +9,7 @@
 
 #include "minihost/pixels/world_buffer.h"
 #include "minihost/render/layer_frame.h"
+#include "pf_world.h"
 
 namespace minihost {
 
@@ -26,7 +27,20 @@ struct LayerImage {
 };
 
 // Throws FontError when the layer's font cannot be found, FrameError when the
-// world is too large or cannot be drawn.
+// world is too large or cannot be drawn. Text and solid layers.
+LayerImage RenderLayerImage(Host& host, const Composition& comp, const Layer& layer, double comp_seconds,
+                            double scale_x, double scale_y);
+// The same for the calling thread's target layer (minihost/render/host_frame.h).
 LayerImage RenderLayerImage(Host& host, double comp_seconds, double scale_x, double scale_y);
+
+// A composition frame at a downsample: its background colour, or transparent
+// black for a transparent composition. Throws FrameError when it is too large.
+std::unique_ptr<WorldBuffer> NewCompFrame(Host& host, const Composition& comp, double scale_x, double scale_y);
+
+// `layer_world` composited in front of `frame` with `opacity`, placed by
+// `world_to_comp` (bilinear sampling). Pixels stay straight colour, so the
+// edges of a transparent frame keep the layer's own colour. Throws FrameError.
+void CompositeLayerInto(Host& host, const PF_EffectWorld& layer_world, const PF_FloatMatrix& world_to_comp,
+                        A_u_char opacity, const PF_EffectWorld& frame);
 
 } // namespace minihost

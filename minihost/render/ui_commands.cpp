@@ -10,12 +10,18 @@
 namespace minihost {
 namespace {
 
-bool ValidIndex(Host& host, PF_ParamIndex index) { return host.project().effect.ParamAt(index) != nullptr; }
+EffectParam* TargetParam(Host& host, PF_ParamIndex index) {
+  EffectInstance* effect = CurrentTarget(host).effect;
+  return effect != nullptr ? effect->ParamAt(index) : nullptr;
+}
+
+bool ValidIndex(Host& host, PF_ParamIndex index) { return TargetParam(host, index) != nullptr; }
 
 PF_Err SendWithParams(Host& host, PF_Cmd cmd, void* extra) {
   host.PrepareCommandRecords();
-  const double seconds = Seconds(HostCompTime(host));
-  ParamArray params(host.project().effect, seconds, nullptr);
+  const HostTarget target = CurrentTarget(host);
+  if (target.effect == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
+  ParamArray params(*target.effect, Seconds(target.comp_time), nullptr);
   PF_Err err = PF_Err_NONE;
   {
     HandedParams handed(host, params);
@@ -48,7 +54,7 @@ PF_Err SendUserChangedParam(Host& host, PF_ParamIndex index) {
 
 PF_Err SetParamValue(Host& host, PF_ParamIndex index, std::vector<double> value) {
   if (!ValidIndex(host, index)) return PF_Err_INVALID_INDEX;
-  EffectParam& param = host.project().effect.params[size_t(index)];
+  EffectParam& param = *TargetParam(host, index);
   const size_t size = ValueSize(param.def.param_type);
   if (size == 0 || value.size() != size) return PF_Err_BAD_CALLBACK_PARAM;
   {

@@ -61,13 +61,16 @@ std::string DeclaredText(const PF_ParamDef& def) {
   return text != nullptr ? std::string(text) : std::string();
 }
 
-PF_Err AddParam(PF_ProgPtr /*effect_ref*/, PF_ParamIndex index, PF_ParamDefPtr def) {
+// Parameters are added to the instance that `effect_ref` names.
+PF_Err AddParam(PF_ProgPtr effect_ref, PF_ParamIndex index, PF_ParamDefPtr def) {
   Host& host = CurrentHost();
   if (CallFault fault = host.Enter("add_param"); fault.code != 0) return fault.code;
   if (def == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
   const auto writing = host.WriteProject("add_param");
   if (!writing.owns_lock()) return PF_Err_BAD_CALLBACK_PARAM;
-  auto& params = host.project().effect.params;
+  EffectInstance* instance = FindInstanceSite(host.project(), effect_ref).effect;
+  if (instance == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
+  auto& params = instance->params;
   if (index != -1 && index != PF_ParamIndex(params.size())) return PF_Err_INVALID_INDEX;
   EffectParam param;
   param.def = *def;

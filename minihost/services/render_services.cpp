@@ -1,4 +1,5 @@
-// Render services: render options for the layer as seen at the effect's input,
+// Render services: render options for the layer as seen at an effect's input
+// (its source and the effects before that instance),
 // and synchronous renders of that layer handed out as frame receipts.
 //
 // Options are counted under "render_options" and receipts under "receipt".
@@ -16,6 +17,7 @@
 #include "minihost/handles.h"
 #include "minihost/host.h"
 #include "minihost/pixels/pixel_state.h"
+#include "minihost/render/comp_render.h"
 #include "minihost/render/frame_times.h"
 #include "minihost/render/host_frame.h"
 #include "minihost/render/layer_render.h"
@@ -27,7 +29,8 @@ namespace minihost {
 namespace {
 
 struct RenderOptions {
-  A_Time time{0, 1}; // composition time
+  EffectInstance* effect = nullptr; // the layer is rendered as this instance's input
+  A_Time time{0, 1};                // composition time
   AEGP_WorldType world_type = AEGP_WorldType_8;
   double downsample_x = 1.0;
   double downsample_y = 1.0;
@@ -56,9 +59,13 @@ A_Err NewFromUpstreamOfEffect(AEGP_PluginID /*plugin_id*/, AEGP_EffectRefH effec
   if (fault.code != A_Err_NONE) return fault.code;
   if (optionsPH == nullptr) return A_Err_PARAMETER;
   *optionsPH = nullptr;
-  if (HostStreams(host).effects.Use(effect_ref) == nullptr) return A_Err_PARAMETER;
+  const EffectRefObject* effect = HostStreams(host).effects.Use(effect_ref);
+  if (effect == nullptr) return A_Err_PARAMETER;
+  EffectInstance* instance = FindInstanceSite(host.project(), effect->effect_ref).effect;
+  if (instance == nullptr) return A_Err_PARAMETER;
   if (fault.null_handle) return A_Err_NONE;
   auto options = std::make_unique<RenderOptions>();
+  options->effect = instance;
   options->time = HostCompTime(host);
   *optionsPH = State(host).options.Add<AEGP_LayerRenderOptionsH>(std::move(options));
   return A_Err_NONE;
@@ -85,7 +92,8 @@ A_Err RenderAndCheckoutLayerFrame(AEGP_LayerRenderOptionsH optionsH, AEGP_Render
   if (fault.null_handle) return A_Err_NONE;
   auto receipt = std::make_unique<FrameReceipt>();
   try {
-    receipt->image = RenderLayerImage(host, Seconds(options->time), options->downsample_x, options->downsample_y);
+    receipt->image = RenderEffectInput(host, TargetOf(host, options->effect, options->time), options->downsample_x,
+                                       options->downsample_y);
   } catch (const std::bad_alloc&) {
     return A_Err_ALLOC;
   } catch (const std::exception&) {
@@ -135,8 +143,10 @@ void RegisterRenderServices(Host& host) {
   FillReceiptCalls(render);
   render.AEGP_RenderAndCheckoutLayerFrame = &RenderAndCheckoutLayerFrame;
   // Every command carries the times of the host's frame; a render sets its own.
-  host.in_data_preparers().push_back(
-      [](Host& h, PF_InData& in_data) { WriteFrameTimes(FrameTimesAt(h.project(), HostFrame(h)), in_data); });
+  host.in_data_preparers().push_back([](Host& h, PF_InData& in_data) {
+    const HostTarget target = CurrentTarget(h);
+    WriteFrameTimes(FrameTimesAt(*target.comp, *target.layer, target.comp_time), in_data);
+  });
 }
 
 } // namespace minihost

@@ -25,7 +25,7 @@
 namespace minihost {
 namespace {
 
-EffectParam* ParamOf(Host& host, const StreamObject& stream) { return host.project().effect.ParamAt(stream.index); }
+EffectParam* ParamOf(const StreamObject& stream) { return stream.effect->ParamAt(stream.index); }
 
 // The composition time in seconds of a time given in `mode`; false for an
 // unusable time or mode.
@@ -50,7 +50,7 @@ A_Err GetNewEffectForEffect(AEGP_PluginID /*plugin_id*/, PF_ProgPtr effect_ref, 
   if (fault.code != A_Err_NONE) return fault.code;
   if (effectPH == nullptr) return A_Err_PARAMETER;
   *effectPH = nullptr;
-  if (effect_ref == nullptr || effect_ref != host.effect_ref()) return A_Err_PARAMETER;
+  if (effect_ref == nullptr || FindInstanceSite(host.project(), effect_ref).effect == nullptr) return A_Err_PARAMETER;
   if (fault.null_handle) return A_Err_NONE;
   *effectPH =
       HostStreams(host).effects.Add<AEGP_EffectRefH>(std::make_unique<EffectRefObject>(EffectRefObject{effect_ref}));
@@ -72,10 +72,13 @@ A_Err GetNewEffectStreamByIndex(AEGP_PluginID /*plugin_id*/, AEGP_EffectRefH eff
   if (fault.code != A_Err_NONE) return fault.code;
   if (streamPH == nullptr) return A_Err_PARAMETER;
   *streamPH = nullptr;
-  if (HostStreams(host).effects.Use(effectH) == nullptr) return A_Err_PARAMETER;
-  if (host.project().effect.ParamAt(param_index) == nullptr) return A_Err_PARAMETER;
+  const EffectRefObject* effect = HostStreams(host).effects.Use(effectH);
+  if (effect == nullptr) return A_Err_PARAMETER;
+  const InstanceSite site = FindInstanceSite(host.project(), effect->effect_ref);
+  if (site.effect == nullptr || site.effect->ParamAt(param_index) == nullptr) return A_Err_PARAMETER;
   if (fault.null_handle) return A_Err_NONE;
-  *streamPH = HostStreams(host).streams.Add<AEGP_StreamRefH>(std::make_unique<StreamObject>(StreamObject{param_index}));
+  *streamPH = HostStreams(host).streams.Add<AEGP_StreamRefH>(
+      std::make_unique<StreamObject>(StreamObject{param_index, site.effect, site.layer}));
   return A_Err_NONE;
 }
 
@@ -92,9 +95,9 @@ A_Err GetNewStreamValue(AEGP_PluginID /*plugin_id*/, AEGP_StreamRefH streamH, AE
   if (valueP == nullptr) return A_Err_PARAMETER;
   const StreamObject* stream = HostStreams(host).streams.Use(streamH);
   if (stream == nullptr) return A_Err_PARAMETER;
-  const EffectParam* param = ParamOf(host, *stream);
+  const EffectParam* param = ParamOf(*stream);
   double seconds = 0.0;
-  if (param == nullptr || !CompSeconds(host.project().layer, time_mode, timePT, &seconds)) return A_Err_PARAMETER;
+  if (param == nullptr || !CompSeconds(*stream->layer, time_mode, timePT, &seconds)) return A_Err_PARAMETER;
   AEGP_StreamValue2 value{};
   value.streamH = streamH;
   if (!StreamValueAt(*param, seconds, &value.val)) return A_Err_PARAMETER;
@@ -119,7 +122,7 @@ A_Err SetStreamValue(AEGP_PluginID /*plugin_id*/, AEGP_StreamRefH streamH, AEGP_
   if (valueP == nullptr) return A_Err_PARAMETER;
   const StreamObject* stream = HostStreams(host).streams.Use(streamH);
   if (stream == nullptr) return A_Err_PARAMETER;
-  EffectParam* param = ParamOf(host, *stream);
+  EffectParam* param = ParamOf(*stream);
   std::vector<double> value;
   if (param == nullptr || !ProjectValueFrom(*param, valueP->val, &value)) return A_Err_PARAMETER;
   if (param->value.IsAnimated()) return kKeyframedStreamRefused;
@@ -173,9 +176,9 @@ A_Err GetLayerToWorldXform(AEGP_LayerH layerH, const A_Time* comp_timeP, A_Matri
   Host& host = CurrentHost();
   if (CallFault fault = host.Enter("AEGP_GetLayerToWorldXform"); fault.code != A_Err_NONE) return fault.code;
   if (comp_timeP == nullptr || transform == nullptr || comp_timeP->scale == 0) return A_Err_PARAMETER;
-  const Layer* layer = FindLayer(host, layerH);
-  if (layer == nullptr) return A_Err_PARAMETER;
-  *transform = LayerToWorldMatrixAt(*layer, Seconds(*comp_timeP));
+  const InstanceSite site = FindLayerSite(host, layerH);
+  if (site.layer == nullptr) return A_Err_PARAMETER;
+  *transform = LayerToCompMatrixAt(*site.comp, *site.layer, Seconds(*comp_timeP));
   return A_Err_NONE;
 }
 
@@ -219,7 +222,7 @@ A_Err SetDynamicStreamFlag(AEGP_StreamRefH streamH, AEGP_DynStreamFlags one_flag
   if (CallFault fault = host.Enter("AEGP_SetDynamicStreamFlag"); fault.code != A_Err_NONE) return fault.code;
   const StreamObject* stream = HostStreams(host).streams.Use(streamH);
   if (stream == nullptr) return A_Err_PARAMETER;
-  EffectParam* param = ParamOf(host, *stream);
+  EffectParam* param = ParamOf(*stream);
   if (param == nullptr || !IsDynamicStreamFlag(one_flag)) return A_Err_PARAMETER;
   if (const std::string violation = DynamicFlagViolation(stream->index, one_flag, undoableB != 0); !violation.empty()) {
     host.accounting().Violation(violation);
@@ -244,8 +247,10 @@ A_Err SetDynamicStreamFlag(AEGP_StreamRefH streamH, AEGP_DynStreamFlags one_flag
 PF_Err UpdateParamUI(PF_ProgPtr effect_ref, PF_ParamIndex param_index, const PF_ParamDef* defP) {
   Host& host = CurrentHost();
   if (CallFault fault = host.Enter("PF_UpdateParamUI"); fault.code != A_Err_NONE) return fault.code;
-  if (defP == nullptr || effect_ref == nullptr || effect_ref != host.effect_ref()) return PF_Err_BAD_CALLBACK_PARAM;
-  EffectParam* param = host.project().effect.ParamAt(param_index);
+  if (defP == nullptr || effect_ref == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
+  EffectInstance* instance = FindInstanceSite(host.project(), effect_ref).effect;
+  if (instance == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
+  EffectParam* param = instance->ParamAt(param_index);
   if (param == nullptr) return PF_Err_INVALID_INDEX;
   const ParamUiUpdate update =
       JudgeParamUiUpdate(param_index, *param, *defP, host.State<ParamsInFlight>().HoldsRecord(defP));

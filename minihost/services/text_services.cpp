@@ -70,7 +70,8 @@ A_Err GetNewTextOutlines(AEGP_LayerH layerH, const A_Time* layer_time, AEGP_Text
   if (fault.code != A_Err_NONE) return fault.code;
   if (outlinesP == nullptr || layer_time == nullptr) return A_Err_PARAMETER;
   *outlinesP = nullptr;
-  const Layer* layer = FindLayer(host, layerH);
+  const InstanceSite site = FindLayerSite(host, layerH);
+  const Layer* layer = site.layer;
   if (layer == nullptr || layer->type != LayerType::kText) return A_Err_PARAMETER;
   if (fault.null_handle) return A_Err_NONE;
 
@@ -85,7 +86,7 @@ A_Err GetNewTextOutlines(AEGP_LayerH layerH, const A_Time* layer_time, AEGP_Text
   }
   // Outlines are measured in the pixels of the effect's worlds: from the layer
   // pixel at their corner at the host's frame.
-  const Vec2 origin = HostLayerFrameOrigin(host);
+  const Vec2 origin = LayerFrameOrigin(*site.comp, *layer, Seconds(HostCompTime(host)));
   for (size_t i = 0; i < outlines->paths.size(); ++i) {
     outlines->paths[i].outline = &outlines->text->outlines[i];
     outlines->paths[i].origin = origin;
@@ -191,8 +192,9 @@ A_Err GetLayerParentComp(AEGP_LayerH layerH, AEGP_CompH* compPH) {
   if (fault.code != A_Err_NONE) return fault.code;
   if (compPH == nullptr) return A_Err_PARAMETER;
   *compPH = nullptr;
-  if (FindLayer(host, layerH) == nullptr) return A_Err_PARAMETER;
-  if (!fault.null_handle) *compPH = CompHandle(host);
+  const InstanceSite site = FindLayerSite(host, layerH);
+  if (site.layer == nullptr) return A_Err_PARAMETER;
+  if (!fault.null_handle) *compPH = HandleOf(site.comp);
   return A_Err_NONE;
 }
 
@@ -267,8 +269,10 @@ A_Err GetEffectLayer(PF_ProgPtr effect_ref, AEGP_LayerH* layerPH) {
   Host& host = CurrentHost();
   const CallFault fault = host.Enter("AEGP_GetEffectLayer");
   if (fault.code != A_Err_NONE) return fault.code;
-  if (layerPH == nullptr || effect_ref != host.effect_ref()) return A_Err_PARAMETER;
-  *layerPH = fault.null_handle ? nullptr : LayerHandle(host);
+  if (layerPH == nullptr) return A_Err_PARAMETER;
+  const InstanceSite site = FindInstanceSite(host.project(), effect_ref);
+  if (site.effect == nullptr) return A_Err_PARAMETER;
+  *layerPH = fault.null_handle ? nullptr : HandleOf(site.layer);
   return A_Err_NONE;
 }
 
@@ -276,8 +280,10 @@ A_Err GetEffectLayer(PF_ProgPtr effect_ref, AEGP_LayerH* layerPH) {
 A_Err ConvertEffectToCompTime(PF_ProgPtr effect_ref, A_long what_timeL, A_u_long time_scaleLu, A_Time* comp_timePT) {
   Host& host = CurrentHost();
   if (CallFault fault = host.Enter("AEGP_ConvertEffectToCompTime"); fault.code != A_Err_NONE) return fault.code;
-  if (comp_timePT == nullptr || effect_ref != host.effect_ref() || time_scaleLu == 0) return A_Err_PARAMETER;
-  *comp_timePT = LayerToCompTime(host.project().layer, A_Time{what_timeL, time_scaleLu});
+  if (comp_timePT == nullptr || time_scaleLu == 0) return A_Err_PARAMETER;
+  const InstanceSite site = FindInstanceSite(host.project(), effect_ref);
+  if (site.effect == nullptr) return A_Err_PARAMETER;
+  *comp_timePT = LayerToCompTime(*site.layer, A_Time{what_timeL, time_scaleLu});
   return A_Err_NONE;
 }
 

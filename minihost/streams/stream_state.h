@@ -22,8 +22,13 @@ struct EffectRefObject {
   PF_ProgPtr effect_ref = nullptr; // the effect instance it stands for
 };
 
+struct EffectInstance;
+struct Layer;
+
 struct StreamObject {
-  PF_ParamIndex index = 0; // the effect parameter it reads and writes
+  PF_ParamIndex index = 0;          // the effect parameter it reads and writes
+  EffectInstance* effect = nullptr; // the instance whose parameter it is
+  const Layer* layer = nullptr;     // the instance's layer, for layer times
 };
 
 struct StreamState {

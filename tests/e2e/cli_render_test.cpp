@@ -142,8 +142,7 @@ TEST(CliRenderTest, LayerOutputOfAStillLayerShowsTheUnitsWhereTheLayersTextIs) {
   minihost::Host host;
   const auto document = ravelline_render::ParseSceneText(scene_text, "still.json", "still");
   const auto setup = ravelline_render::ReadSceneSetup(document.json);
-  host.project().comp = setup.comp;
-  host.project().layer = setup.layer;
+  ravelline_render::PlaceScene(setup, host.project());
   const minihost::LayerImage own = minihost::RenderLayerImage(host, 0.3, 1.0, 1.0);
 
   ASSERT_EQ(output->width(), own.world->width());

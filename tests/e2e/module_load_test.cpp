@@ -74,12 +74,12 @@ TEST_F(ModuleLoadTest, AnswersGlobalSetupParameterSetupAndAbout) {
   ASSERT_TRUE(host.accounting().Balanced());
 
   // The set-up command alone: what the module declares, before any UI update.
-  host.project().effect.params.assign(1, minihost::EffectParam{}); // the host's input layer
-  host.project().effect.params[0].def.param_type = PF_Param_LAYER;
+  host.project().effect().params.assign(1, minihost::EffectParam{}); // the host's input layer
+  host.project().effect().params[0].def.param_type = PF_Param_LAYER;
   host.PrepareCommandRecords();
   ASSERT_EQ(host.SendCommand(PF_Cmd_PARAMS_SETUP), PF_Err_NONE);
   EXPECT_EQ(host.out_data().num_params, 42);
-  const auto& params = host.project().effect.params;
+  const auto& params = host.project().effect().params;
   ASSERT_EQ(params.size(), 42u); // the input layer and 41 declared
   EXPECT_EQ(params[1].def.uu.id, 1);
   EXPECT_EQ(params[1].def.param_type, PF_Param_FLOAT_SLIDER);

@@ -69,7 +69,7 @@ TEST_P(RenderCallOrderTest, UnitsAreSampledInTheHostsCallOrder) {
   const OrderCase& c = GetParam();
   for (const auto& [index, value] : c.values) ASSERT_EQ(host.SetParam(index, {value}), PF_Err_NONE);
   host.project().comp.motion_blur = c.motion_blur;
-  host.project().layer.motion_blur = c.motion_blur;
+  host.project().layer().motion_blur = c.motion_blur;
   host.call_log().Clear();
   host.call_log().Enable(true);
   const minihost::FrameResult frame = Render();

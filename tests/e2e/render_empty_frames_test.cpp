@@ -32,9 +32,9 @@ TEST_P(RenderEmptyFramesTest, TheOutputIsTransparentOrTheGuidesGrey) {
   EXPECT_TRUE(host.accounting().Balanced()) << host.accounting().Summary();
 }
 
-void EmptyText(minihost::Host& host) { host.project().layer.text = ""; }
-void Spaces(minihost::Host& host) { host.project().layer.text = "   "; }
-void Solid(minihost::Host& host) { host.project().layer.type = minihost::LayerType::kSolid; }
+void EmptyText(minihost::Host& host) { host.project().layer().text = ""; }
+void Spaces(minihost::Host& host) { host.project().layer().text = "   "; }
+void Solid(minihost::Host& host) { host.project().layer().type = minihost::LayerType::kSolid; }
 void Guide(minihost::Host& host, PF_ParamIndex index) { ASSERT_EQ(host.SetParam(index, {1}), PF_Err_NONE); }
 
 INSTANTIATE_TEST_SUITE_P(Frames, RenderEmptyFramesTest,

@@ -98,7 +98,7 @@ class RenderErrorsTest : public RenderModuleTest, public ::testing::WithParamInt
     RenderModuleTest::SetUp();
     for (const auto& [index, value] : GetParam().values) ASSERT_EQ(host.SetParam(index, {value}), PF_Err_NONE);
     host.project().comp.motion_blur = GetParam().motion_blur;
-    host.project().layer.motion_blur = GetParam().motion_blur;
+    host.project().layer().motion_blur = GetParam().motion_blur;
     host.call_log().Clear();
     host.call_log().Enable(true);
     const minihost::FrameResult clean = Render();

@@ -34,9 +34,9 @@ class RenderModuleTest : public ::testing::Test {
     minihost::Project& project = host.project();
     project.comp.width = 320;
     project.comp.height = 160;
-    project.layer.text = "H I T";
-    project.layer.font_size = 48;
-    project.layer.position = minihost::Vec3{160, 100, 0};
+    project.layer().text = "H I T";
+    project.layer().font_size = 48;
+    project.layer().position = minihost::Vec3{160, 100, 0};
   }
 
   minihost::FrameResult Render(int frame = 10) {

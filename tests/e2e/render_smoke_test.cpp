@@ -21,7 +21,7 @@ TEST(RenderSmokeTest, TextLayerRendersVisibleUnits) {
   host.LoadModule(RAVELLINE_MODULE_PATH);
   ASSERT_EQ(host.GlobalSetup(), PF_Err_NONE);
   ASSERT_EQ(host.ParamsSetup(), PF_Err_NONE);
-  host.project().layer.text = "Hi there";
+  host.project().layer().text = "Hi there";
   minihost::FrameResult frame = minihost::RenderFrameAt(host, 10);
   ASSERT_EQ(frame.err, PF_Err_NONE) << frame.return_msg;
   ASSERT_TRUE(frame.layer_output);

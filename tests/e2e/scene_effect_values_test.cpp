@@ -21,13 +21,13 @@ class SceneEffectValuesTest : public ::testing::Test {
   }
 
   minihost::EffectParam& Param(const char* identifier) {
-    const int index = DeclaredParamIndex(host_.project().effect, identifier);
+    const int index = DeclaredParamIndex(host_.project().effect(), identifier);
     EXPECT_GT(index, 0) << identifier;
-    return host_.project().effect.params.at(size_t(std::max(index, 0)));
+    return host_.project().effect().params.at(size_t(std::max(index, 0)));
   }
 
   void Apply(const std::string& effect_json) {
-    ApplyEffectValues(Json::parse("{\"effect\": " + effect_json + "}"), host_.project().effect);
+    ApplyEffectValues(Json::parse("{\"effect\": " + effect_json + "}"), host_.project().effect());
   }
 
   std::string ErrorOf(const std::string& effect_json) {
@@ -99,7 +99,7 @@ TEST_F(SceneEffectValuesTest, CheckboxesTypedWithSetTakeTheUsualWords) {
   const auto apply = [&](const std::string& scene, const std::string& assignment) {
     ravelline_render::SceneDocument document = ravelline_render::ParseSceneText(scene, "s.json", "s");
     ravelline_render::ApplyOverride(document, assignment);
-    ApplyEffectValues(document.json, host_.project().effect,
+    ApplyEffectValues(document.json, host_.project().effect(),
                       [&](const std::string& path) { return ravelline_render::IsOverridden(document, path); });
   };
   struct Case {
@@ -133,7 +133,7 @@ TEST_F(SceneEffectValuesTest, CheckboxesTypedWithSetTakeTheUsualWords) {
 TEST_F(SceneEffectValuesTest, WrittenValuesReadBackUnchanged) {
   Apply(R"({"DELAY_FRAMES": 0.25, "ORDER_MODIFIER": 4, "SHOW_RANGE_GUIDE": true, "FILL_COLOR": "#11223344",
             "HUE_SHIFT": {"keyframes": [[0, 0], [2, 720]]}, "IS_INIT": true, "TRACKING": -12.5})");
-  const nlohmann::ordered_json written = ravelline_render::EffectValuesJson(host_.project().effect);
+  const nlohmann::ordered_json written = ravelline_render::EffectValuesJson(host_.project().effect());
   EXPECT_EQ(written["FILL_COLOR"], "#11223344");
   EXPECT_EQ(written["SHOW_RANGE_GUIDE"], true);
   EXPECT_EQ(written["HUE_SHIFT"], nlohmann::ordered_json::parse(R"({"keyframes": [[0, 0], [2, 720]]})"));
@@ -143,9 +143,9 @@ TEST_F(SceneEffectValuesTest, WrittenValuesReadBackUnchanged) {
   minihost::Host other;
   ravelline_render::LoadEffectModule(other, RAVELLINE_MODULE_PATH);
   ravelline_render::SetUpEffect(other);
-  ApplyEffectValues(Json::parse(nlohmann::ordered_json{{"effect", written}}.dump()), other.project().effect);
-  const auto& mine = host_.project().effect.params;
-  const auto& theirs = other.project().effect.params;
+  ApplyEffectValues(Json::parse(nlohmann::ordered_json{{"effect", written}}.dump()), other.project().effect());
+  const auto& mine = host_.project().effect().params;
+  const auto& theirs = other.project().effect().params;
   ASSERT_EQ(mine.size(), theirs.size());
   for (size_t i = 1; i < mine.size(); ++i) {
     SCOPED_TRACE(i);

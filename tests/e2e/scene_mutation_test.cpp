@@ -90,7 +90,7 @@ TEST(SceneMutationTest, EveryMutantOfTheDemoIsReadOrRejectedWithAMessage) {
     try {
       auto document = ravelline_render::ParseSceneText(mutant, "mutant.json", "mutant");
       ravelline_render::ReadSceneSetup(document.json);
-      minihost::EffectInstance effect = host.project().effect;
+      minihost::EffectInstance effect = host.project().effect();
       ravelline_render::ApplyEffectValues(document.json, effect);
       ++accepted;
     } catch (const ravelline_render::InputError& e) {

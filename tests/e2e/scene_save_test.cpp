@@ -43,12 +43,11 @@ TEST(SceneSaveTest, ATextSceneSurvivesWritingAndReading) {
   ravelline_render::SetUpEffect(host);
   const auto source = ravelline_render::LoadSceneFile(std::string(RAVELLINE_SOURCE_DIR) + "/examples/demo.json");
   const auto setup = ravelline_render::ReadSceneSetup(source.json);
-  host.project().comp = setup.comp;
-  host.project().layer = setup.layer;
-  host.project().layer.text = "line one\nline \"two\" ünïcode";
-  host.project().layer.rotation.keyframes = {{0.0, 0.1}, {1.0 / 3.0, -7.25}};
-  host.project().layer.anchor_point = minihost::Vec3{0, -62, 0};
-  ravelline_render::ApplyEffectValues(source.json, host.project().effect);
+  ravelline_render::PlaceScene(setup, host.project());
+  host.project().layer().text = "line one\nline \"two\" ünïcode";
+  host.project().layer().rotation.keyframes = {{0.0, 0.1}, {1.0 / 3.0, -7.25}};
+  host.project().layer().anchor_point = minihost::Vec3{0, -62, 0};
+  ravelline_render::ApplyEffectValues(source.json, host.project().effect());
 
   const std::string text = ravelline_render::SceneText(ravelline_render::ProjectSceneJson(host.project()));
   const auto reread = ravelline_render::ParseSceneText(text, "saved.json", "saved");
@@ -56,7 +55,7 @@ TEST(SceneSaveTest, ATextSceneSurvivesWritingAndReading) {
   minihost::Host other;
   ravelline_render::LoadEffectModule(other, RAVELLINE_MODULE_PATH);
   ravelline_render::SetUpEffect(other);
-  ravelline_render::ApplyEffectValues(reread.json, other.project().effect);
+  ravelline_render::ApplyEffectValues(reread.json, other.project().effect());
 
   const minihost::Composition& a = host.project().comp;
   const minihost::Composition& b = setup_again.comp;
@@ -64,9 +63,9 @@ TEST(SceneSaveTest, ATextSceneSurvivesWritingAndReading) {
                      a.background, a.transparent),
             std::tie(b.width, b.height, b.frame_rate, b.duration, b.motion_blur, b.shutter_angle, b.shutter_phase,
                      b.background, b.transparent));
-  ExpectSameLayer(host.project().layer, setup_again.layer);
-  const auto& mine = host.project().effect.params;
-  const auto& theirs = other.project().effect.params;
+  ExpectSameLayer(host.project().layer(), setup_again.layer);
+  const auto& mine = host.project().effect().params;
+  const auto& theirs = other.project().effect().params;
   ASSERT_EQ(mine.size(), theirs.size());
   for (size_t i = 1; i < mine.size(); ++i) {
     SCOPED_TRACE(i);
@@ -79,15 +78,15 @@ TEST(SceneSaveTest, ATextSceneSurvivesWritingAndReading) {
 
 TEST(SceneSaveTest, ASolidSceneSurvivesWritingAndReading) {
   minihost::Project project;
-  project.layer.type = minihost::LayerType::kSolid;
-  project.layer.solid_width = 33;
-  project.layer.solid_height = 44;
-  project.layer.solid_color = {1, 2, 3};
-  project.layer.scale = minihost::Vec3{50, 50, 80};
+  project.layer().type = minihost::LayerType::kSolid;
+  project.layer().solid_width = 33;
+  project.layer().solid_height = 44;
+  project.layer().solid_color = {1, 2, 3};
+  project.layer().scale = minihost::Vec3{50, 50, 80};
   project.comp.transparent = true;
   const std::string text = ravelline_render::SceneText(ravelline_render::ProjectSceneJson(project));
   const auto setup = ravelline_render::ReadSceneSetup(ravelline_render::ParseSceneText(text, "s", "s").json);
-  ExpectSameLayer(project.layer, setup.layer);
+  ExpectSameLayer(project.layer(), setup.layer);
   EXPECT_TRUE(setup.comp.transparent);
   EXPECT_NE(text.find("\"background\": \"transparent\""), std::string::npos) << text;
   EXPECT_EQ(text.find("\"text\""), std::string::npos) << "a solid has no text keys";

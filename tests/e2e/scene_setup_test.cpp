@@ -70,9 +70,9 @@ TEST(SceneSetupTest, MissingValuesTakeTheHostsDefaultsAndTheLayerStandsAtTheCent
   const minihost::Project host_defaults;
   EXPECT_EQ(defaults.comp.frame_rate, host_defaults.comp.frame_rate);
   EXPECT_EQ(defaults.comp.duration, host_defaults.comp.duration);
-  EXPECT_EQ(defaults.layer.text, host_defaults.layer.text);
-  EXPECT_EQ(defaults.layer.font, host_defaults.layer.font);
-  EXPECT_EQ(defaults.layer.font_size, host_defaults.layer.font_size);
+  EXPECT_EQ(defaults.layer.text, host_defaults.layer().text);
+  EXPECT_EQ(defaults.layer.font, host_defaults.layer().font);
+  EXPECT_EQ(defaults.layer.font_size, host_defaults.layer().font_size);
   EXPECT_EQ(defaults.layer.position.constant, (minihost::Vec3{200, 150, 0}));
   EXPECT_TRUE(defaults.faults.missing_suites.empty());
   EXPECT_TRUE(defaults.faults.failing_calls.empty());

@@ -21,8 +21,8 @@ class UiDetectionTest : public ::testing::Test {
   void SetUp() override {
     host.LoadModule(RAVELLINE_MODULE_PATH);
     ASSERT_EQ(host.GlobalSetup(), PF_Err_NONE);
-    host.project().layer.text = "Ravelline";
-    host.project().layer.fill_color = {255, 0, 0};
+    host.project().layer().text = "Ravelline";
+    host.project().layer().fill_color = {255, 0, 0};
     ASSERT_EQ(host.ParamsSetup(), PF_Err_NONE); // ends with the first UI update
   }
   void TearDown() override { EXPECT_TRUE(host.accounting().Balanced()) << host.accounting().Summary(); }
@@ -30,7 +30,7 @@ class UiDetectionTest : public ::testing::Test {
   PF_ParamIndex Index(const char* identifier) {
     const auto disk_id = ravelline_render::ParamDiskId(identifier);
     EXPECT_TRUE(disk_id.has_value()) << identifier;
-    const auto& params = host.project().effect.params;
+    const auto& params = host.project().effect().params;
     for (size_t i = 1; i < params.size(); ++i) {
       if (params[i].def.uu.id == disk_id) return PF_ParamIndex(i);
     }
@@ -38,7 +38,7 @@ class UiDetectionTest : public ::testing::Test {
     return 0;
   }
   minihost::EffectParam& Param(const char* identifier) {
-    return host.project().effect.params.at(size_t(Index(identifier)));
+    return host.project().effect().params.at(size_t(Index(identifier)));
   }
 
   minihost::Host host;
@@ -48,7 +48,7 @@ TEST_F(UiDetectionTest, NewInstanceTakesItsTextsColourAndTheButtonTakesItAgain) 
   EXPECT_EQ(Param("FILL_COLOR").value.constant, (std::vector<double>{0, 255, 0, 0}));
   EXPECT_EQ(Param("IS_INIT").value.constant, std::vector<double>{1});
 
-  host.project().layer.fill_color = {0, 0, 255};
+  host.project().layer().fill_color = {0, 0, 255};
   ASSERT_EQ(host.UpdateParamsUI(), PF_Err_NONE); // latched: no second detection
   EXPECT_EQ(Param("FILL_COLOR").value.constant, (std::vector<double>{0, 255, 0, 0}));
 
@@ -88,7 +88,7 @@ TEST_F(UiDetectionTest, KeyframedFillColourRefusesTheDetectedColour) {
 }
 
 TEST_F(UiDetectionTest, MissingRenderSuiteIsReportedAndNothingIsLeftBehind) {
-  host.project().layer.fill_color = {0, 255, 0};
+  host.project().layer().fill_color = {0, 255, 0};
   host.faults().MakeSuiteUnavailable(kAEGPRenderSuite, 8);
   EXPECT_EQ(host.PressButton(Index("DETECT_FILL_COLOR")), PF_Err_BAD_CALLBACK_PARAM);
   EXPECT_EQ(Param("FILL_COLOR").value.constant, (std::vector<double>{0, 255, 0, 0}));

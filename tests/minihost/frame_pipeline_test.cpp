@@ -123,11 +123,11 @@ class FramePipelineTest : public ::testing::Test {
     p.comp.height = 240;
     p.comp.frame_rate = 30;
     p.comp.background = {0, 0, 64};
-    p.layer.type = LayerType::kSolid;
-    p.layer.solid_width = 40;
-    p.layer.solid_height = 20;
-    p.layer.solid_color = {200, 100, 50};
-    p.layer.position = Vec3{100, 50, 0};
+    p.layer().type = LayerType::kSolid;
+    p.layer().solid_width = 40;
+    p.layer().solid_height = 20;
+    p.layer().solid_color = {200, 100, 50};
+    p.layer().position = Vec3{100, 50, 0};
     host.AttachModule(Module::FromEntryPoints(&TestModuleMain, nullptr, PropertyList{}));
     EXPECT_EQ(host.GlobalSetup(), PF_Err_NONE);
     EXPECT_EQ(host.ParamsSetup(), PF_Err_NONE);
@@ -180,7 +180,7 @@ TEST_F(FramePipelineTest, PressingAButtonReportsItsIndex) {
 }
 
 TEST_F(FramePipelineTest, UiUpdatesCarryTheValuesAtTheHostsFrame) {
-  host.project().effect.params[SLIDER].value.keyframes = {{0.0, {0.0}}, {1.0, {30.0}}};
+  host.project().effect().params[SLIDER].value.keyframes = {{0.0, {0.0}}, {1.0, {30.0}}};
   host.project().comp.current_frame = 20;
   ASSERT_EQ(host.UpdateParamsUI(), PF_Err_NONE);
   EXPECT_DOUBLE_EQ(log.ui_params[SLIDER].u.fs_d.value, 20.0);
@@ -206,8 +206,8 @@ TEST_P(FrameTimesTest, RenderCarriesTheLayerTimeOfTheFrame) {
   const TimeCase& c = GetParam();
   host.project().comp.frame_rate = c.frame_rate;
   host.project().comp.time_base = c.base;
-  host.project().layer.in_point = c.in_point;
-  host.project().layer.time_stretch = c.stretch;
+  host.project().layer().in_point = c.in_point;
+  host.project().layer().time_stretch = c.stretch;
   const FrameResult result = RenderFrameAt(host, c.frame);
   ASSERT_EQ(result.err, PF_Err_NONE);
   EXPECT_EQ(log.render_in.current_time, c.current_time);
@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FramePipelineTest, ShutterReachesTheModuleOnlyWithMotionBlur) {
   host.project().comp.shutter_angle = 180;
   host.project().comp.shutter_phase = -90;
-  host.project().layer.motion_blur = true;
+  host.project().layer().motion_blur = true;
   RenderFrameAt(host, 0);
   EXPECT_EQ(log.render_in.shutter_angle, 0); // the composition's switch is off
   host.project().comp.motion_blur = true;
@@ -261,8 +261,8 @@ TEST_F(FramePipelineTest, ShutterReachesTheModuleOnlyWithMotionBlur) {
 }
 
 TEST_F(FramePipelineTest, RenderCarriesParamsAtTheFrameTimeAndTheLayerAsInput) {
-  host.project().effect.params[SLIDER].value.keyframes = {{0.0, {0.0}}, {1.0, {100.0}}};
-  host.project().effect.params[ANGLE].value.keyframes = {{0.0, {0.0}}, {1.0, {-360.0}}};
+  host.project().effect().params[SLIDER].value.keyframes = {{0.0, {0.0}}, {1.0, {100.0}}};
+  host.project().effect().params[ANGLE].value.keyframes = {{0.0, {0.0}}, {1.0, {-360.0}}};
   const FrameResult result = RenderFrameAt(host, 15);
   ASSERT_EQ(result.err, PF_Err_NONE);
   ASSERT_EQ(log.render_params.size(), size_t(PARAM_COUNT));
@@ -285,7 +285,7 @@ TEST_F(FramePipelineTest, RenderCarriesParamsAtTheFrameTimeAndTheLayerAsInput) {
 }
 
 TEST_F(FramePipelineTest, OutputIsCompositedWithTheLayerTransform) {
-  Layer& layer = host.project().layer;
+  Layer& layer = host.project().layer();
   layer.anchor_point = Vec3{20, 10, 0}; // the solid's centre
   layer.position = Vec3{160, 120, 0};
   layer.scale = Vec3{200, 200, 100};
@@ -313,7 +313,7 @@ TEST_F(FramePipelineTest, OutputIsCompositedWithTheLayerTransform) {
 
 TEST_F(FramePipelineTest, ATransparentCompositionKeepsStraightColourAtPartlyCoveredEdges) {
   host.project().comp.transparent = true;
-  host.project().layer.position = Vec3{100.5, 50.25, 0}; // edges fall between pixels
+  host.project().layer().position = Vec3{100.5, 50.25, 0}; // edges fall between pixels
   const FrameResult result = RenderFrameAt(host, 0);
   ASSERT_EQ(result.err, PF_Err_NONE);
   const WorldBuffer& frame = *result.comp_frame;
@@ -364,7 +364,7 @@ TEST_F(FramePipelineTest, AModulesFailureIsReportedAndNothingComposited) {
 }
 
 TEST_F(FramePipelineTest, TextLayerFrameIsTheCompositionAtTheLayersPlace) {
-  Layer& layer = host.project().layer;
+  Layer& layer = host.project().layer();
   layer.type = LayerType::kText;
   layer.text = "Ab";
   layer.font_size = 40;
@@ -393,7 +393,7 @@ TEST_F(FramePipelineTest, TextLayerFrameIsTheCompositionAtTheLayersPlace) {
 }
 
 TEST_F(FramePipelineTest, TextFrameGrowsToHoldGlyphsBeyondTheComposition) {
-  Layer& layer = host.project().layer;
+  Layer& layer = host.project().layer();
   layer.type = LayerType::kText;
   layer.text = "Wide text";
   layer.font_size = 60;

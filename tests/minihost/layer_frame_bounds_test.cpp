@@ -22,9 +22,9 @@ class LayerFrameBoundsTest : public ::testing::TestWithParam<FarCase> {};
 
 TEST_P(LayerFrameBoundsTest, FrameTooLargeToHaveIsRefused) {
   Project project;
-  project.layer.text = "Far";
-  project.layer.font_size = 20;
-  project.layer.position = Vec3{GetParam().position_x, 40, 0};
+  project.layer().text = "Far";
+  project.layer().font_size = 20;
+  project.layer().position = Vec3{GetParam().position_x, 40, 0};
   TextCache cache;
   const FrameGeometry geometry = LayerFrameAt(project, cache, 0.0, 0.5, 0.5);
   EXPECT_EQ(geometry.width, std::numeric_limits<A_long>::max());
@@ -42,12 +42,12 @@ INSTANTIATE_TEST_SUITE_P(Positions, LayerFrameBoundsTest,
 
 TEST(LayerFrameBoundsTest, FrameWithinReachKeepsItsSize) {
   Project project;
-  project.layer.text = "Near";
-  project.layer.font_size = 20;
+  project.layer().text = "Near";
+  project.layer().font_size = 20;
   project.comp.width = 100;
   project.comp.height = 50;
-  project.layer.frame_margin = 0;
-  project.layer.position = Vec3{-500, 40, 0}; // the glyphs lie left of the frame's corner
+  project.layer().frame_margin = 0;
+  project.layer().position = Vec3{-500, 40, 0}; // the glyphs lie left of the frame's corner
   TextCache cache;
   const FrameGeometry geometry = LayerFrameAt(project, cache, 0.0, 0.5, 0.5);
   EXPECT_EQ(geometry.width, 50);

@@ -69,7 +69,7 @@ class ParamUiRulesTest : public ::testing::Test {
   }
   ~ParamUiRulesTest() override { ui_action = nullptr; }
 
-  EffectParam& Param(PF_ParamIndex index) { return host.project().effect.params.at(size_t(index)); }
+  EffectParam& Param(PF_ParamIndex index) { return host.project().effect().params.at(size_t(index)); }
   std::vector<std::string> Violations() { return host.accounting().violations(); }
 
   // PF_UpdateParamUI as the module calls it.
@@ -208,7 +208,7 @@ TEST_F(ParamUiRulesTest, ParamsWrittenDuringAUiUpdateStayOutOfTheProject) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     host.accounting().Reset();
-    const auto before = host.project().effect.params;
+    const auto before = host.project().effect().params;
     action = [&](PF_InData*, PF_ParamDef* params[]) {
       c.write(params);
       return PF_Err_NONE;
@@ -217,7 +217,7 @@ TEST_F(ParamUiRulesTest, ParamsWrittenDuringAUiUpdateStayOutOfTheProject) {
     EXPECT_EQ(Violations(), std::vector<std::string>{"params[" + std::to_string(c.changed) +
                                                      "] changed during PF_Cmd_UPDATE_PARAMS_UI: a value reaches the "
                                                      "project only through a stream write"});
-    const auto& after = host.project().effect.params;
+    const auto& after = host.project().effect().params;
     for (size_t i = 0; i < after.size(); ++i) {
       EXPECT_EQ(after[i].value.constant, before[i].value.constant) << "parameter " << i;
       EXPECT_EQ(after[i].ui_flags, before[i].ui_flags) << "parameter " << i;

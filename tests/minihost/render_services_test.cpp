@@ -20,7 +20,7 @@ using minihost_test::HandleReport;
 class RenderServicesTest : public ::testing::Test {
  protected:
   RenderServicesTest() {
-    Layer& layer = host.project().layer;
+    Layer& layer = host.project().layer();
     layer.type = LayerType::kSolid;
     layer.solid_width = 40;
     layer.solid_height = 20;
@@ -93,7 +93,7 @@ TEST_F(RenderServicesTest, TextLayerFrameShowsTheGlyphsWhereTheLayerPlacesThem) 
   Project& project = host.project();
   project.comp.width = 200;
   project.comp.height = 100;
-  Layer& layer = project.layer;
+  Layer& layer = project.layer();
   layer.type = LayerType::kText;
   layer.text = "Hi";
   layer.font_size = 48;
@@ -208,7 +208,7 @@ TEST_F(RenderServicesTest, NullHandleFaultsSucceedWithoutAHandle) {
 }
 
 TEST_F(RenderServicesTest, AMissingFontFailsTheRenderWithoutAReceipt) {
-  Layer& layer = host.project().layer;
+  Layer& layer = host.project().layer();
   layer.type = LayerType::kText;
   layer.font = "No Such Family Anywhere";
   ASSERT_EQ(options_suite->AEGP_NewFromUpstreamOfEffect(0, effect, &options), A_Err_NONE);

@@ -211,7 +211,7 @@ TEST_F(StreamHandlesTest, InjectedFaultsReachEveryCall) {
   }
   EXPECT_EQ(out_effect, nullptr);
   EXPECT_EQ(out_stream, nullptr);
-  EXPECT_FALSE(host.project().effect.params[1].hidden);
+  EXPECT_FALSE(host.project().effect().params[1].hidden);
   // Nothing new was given out, and a failed dispose still gave its handle back.
   EXPECT_EQ(host.accounting().Outstanding("effect_ref"), 0);
   EXPECT_EQ(host.accounting().Outstanding("stream"), 0);
@@ -235,7 +235,7 @@ TEST_F(StreamHandlesTest, NullHandleFaultsSucceedWithoutAHandle) {
 TEST_F(StreamHandlesTest, HiddenAndUiFlagsAreKeptPerParameter) {
   AEGP_EffectRefH effect = NewEffect();
   AEGP_StreamRefH stream = NewStream(effect, 2);
-  auto& params = host.project().effect.params;
+  auto& params = host.project().effect().params;
   EXPECT_EQ(dynamic->AEGP_SetDynamicStreamFlag(stream, AEGP_DynStreamFlag_HIDDEN, false, true), A_Err_NONE);
   EXPECT_TRUE(params[2].hidden);
   EXPECT_FALSE(params[1].hidden);
@@ -261,7 +261,7 @@ TEST_F(StreamHandlesTest, HiddenAndUiFlagsAreKeptPerParameter) {
 }
 
 TEST_F(StreamHandlesTest, LayerTransformStreamsAtATime) {
-  Layer& layer = host.project().layer;
+  Layer& layer = host.project().layer();
   layer.anchor_point.keyframes = {{0.0, Vec3{0, 0, 0}}, {1.0, Vec3{20, 40, 0}}};
   layer.position = Vec3{640, 360, 0};
   layer.scale.keyframes = {{0.0, Vec3{100, 100, 100}}, {2.0, Vec3{300, 100, 100}}};

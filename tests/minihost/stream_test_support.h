@@ -55,7 +55,7 @@ inline minihost::EffectParam& AddParam(minihost::Host& host, PF_ParamType type, 
   param.def.param_type = type;
   param.value = minihost::Animated<std::vector<double>>(std::move(value));
   param.value.hold = type == PF_Param_POPUP || type == PF_Param_CHECKBOX;
-  auto& params = host.project().effect.params;
+  auto& params = host.project().effect().params;
   if (params.empty()) {
     minihost::EffectParam input;
     input.def.param_type = PF_Param_LAYER;

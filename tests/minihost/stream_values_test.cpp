@@ -32,7 +32,7 @@ class StreamValuesTest : public ::testing::Test {
     AddParam(host, PF_Param_POPUP, {1});
     AddParam(host, PF_Param_CHECKBOX, {0});
     AddParam(host, PF_Param_BUTTON, {});
-    auto& params = host.project().effect.params;
+    auto& params = host.project().effect().params;
     params[SLIDER].value.keyframes = {{1.0, {0.0}}, {2.0, {100.0}}};
     params[ANGLE].value.keyframes = {{0.0, {-90.0}}, {1.0, {270.0}}};
     params[COLOR].value.keyframes = {{0.0, {255, 0, 0, 0}}, {1.0, {255, 255, 102, 0}}};
@@ -104,16 +104,16 @@ TEST_F(StreamValuesTest, ColourComesOnTheUnitScaleWithAlpha) {
 }
 
 TEST_F(StreamValuesTest, LayerTimesAreConvertedToCompositionTimes) {
-  host.project().layer.in_point = 1.0; // layer time 0 is composition time 1 s
-  host.project().layer.time_stretch = 2.0;
+  host.project().layer().in_point = 1.0; // layer time 0 is composition time 1 s
+  host.project().layer().time_stretch = 2.0;
   EXPECT_DOUBLE_EQ(ValueAt(SLIDER, 0, AEGP_LTimeMode_LayerTime).one_d, 0.0);    // comp 1 s
   EXPECT_DOUBLE_EQ(ValueAt(SLIDER, 15, AEGP_LTimeMode_LayerTime).one_d, 100.0); // comp 2 s
   EXPECT_DOUBLE_EQ(ValueAt(SLIDER, 15, AEGP_LTimeMode_CompTime).one_d, 0.0);
 }
 
 TEST_F(StreamValuesTest, AnInstantReadsAlikeInEveryScale) {
-  host.project().layer.in_point = 1.0;
-  host.project().layer.time_stretch = 2.0;
+  host.project().layer().in_point = 1.0;
+  host.project().layer().time_stretch = 2.0;
   struct Case {
     A_long value;
     A_u_long scale;
@@ -130,8 +130,8 @@ TEST_F(StreamValuesTest, AnInstantReadsAlikeInEveryScale) {
 }
 
 TEST_F(StreamValuesTest, WrittenValuesLandInTheProjectAndTheNextParams) {
-  host.project().effect.params[COLOR].value.Set({255, 0, 0, 0}); // the user removed their keyframes
-  host.project().effect.params[SLIDER].value.Set({10});
+  host.project().effect().params[COLOR].value.Set({255, 0, 0, 0}); // the user removed their keyframes
+  host.project().effect().params[SLIDER].value.Set({10});
   AEGP_StreamVal2 color{};
   color.color = AEGP_ColorVal{0.0, 0.5, 0.2, 1.0};
   ASSERT_EQ(Write(COLOR, color), A_Err_NONE);
@@ -142,13 +142,13 @@ TEST_F(StreamValuesTest, WrittenValuesLandInTheProjectAndTheNextParams) {
   slider.one_d = 42.5;
   ASSERT_EQ(Write(SLIDER, slider), A_Err_NONE);
 
-  const auto& params = host.project().effect.params;
+  const auto& params = host.project().effect().params;
   EXPECT_EQ(params[COLOR].value.At(0), (std::vector<double>{0, 128, 51, 255})); // rounded to 0..255
   EXPECT_EQ(params[CHECKBOX].value.At(0), std::vector<double>{1});
   EXPECT_DOUBLE_EQ(ValueAt(SLIDER, 0).one_d, 42.5);
   EXPECT_DOUBLE_EQ(ValueAt(SLIDER, 90).one_d, 42.5);
 
-  ParamArray next(host.project().effect, 0.5, nullptr);
+  ParamArray next(host.project().effect(), 0.5, nullptr);
   EXPECT_EQ(next[COLOR].u.cd.value.alpha, 0);
   EXPECT_EQ(next[COLOR].u.cd.value.red, 128);
   EXPECT_EQ(next[COLOR].u.cd.value.green, 51);
@@ -170,18 +170,18 @@ TEST_F(StreamValuesTest, StreamsWithKeyframesRefuseAWrittenValue) {
     AEGP_StreamVal2 value;
   };
   for (const Case& c : {Case{SLIDER, one}, Case{ANGLE, one}, Case{COLOR, grey}, Case{POPUP, one}}) {
-    const auto before = host.project().effect.params[c.index].value;
+    const auto before = host.project().effect().params[c.index].value;
     EXPECT_EQ(Write(c.index, c.value), kKeyframedStreamRefused) << "param " << c.index;
-    const auto& after = host.project().effect.params[c.index].value;
+    const auto& after = host.project().effect().params[c.index].value;
     EXPECT_EQ(after.keyframes, before.keyframes) << "param " << c.index;
     EXPECT_EQ(after.constant, before.constant) << "param " << c.index;
   }
   EXPECT_EQ(Write(CHECKBOX, one), A_Err_NONE); // a stream without keyframes takes it
-  EXPECT_EQ(host.project().effect.params[CHECKBOX].value.constant, std::vector<double>{1});
+  EXPECT_EQ(host.project().effect().params[CHECKBOX].value.constant, std::vector<double>{1});
 }
 
 TEST_F(StreamValuesTest, ParamsCarryEveryValueAtTheirTime) {
-  ParamArray params(host.project().effect, 0.5, nullptr);
+  ParamArray params(host.project().effect(), 0.5, nullptr);
   ASSERT_EQ(params.size(), 7u);
   EXPECT_EQ(params.data()[0]->param_type, PF_Param_LAYER);
   EXPECT_EQ(params.data()[0]->u.ld.data, nullptr);

@@ -19,9 +19,9 @@ using minihost_test::AcquiredSuite;
 class TextServicesTest : public ::testing::Test {
  protected:
   TextServicesTest() {
-    host.project().layer.text = "Hello\nworld";
-    host.project().layer.font = "DejaVu Sans";
-    host.project().layer.font_size = 64;
+    host.project().layer().text = "Hello\nworld";
+    host.project().layer().font = "DejaVu Sans";
+    host.project().layer().font_size = 64;
   }
 
   // The fixture holds its suites to the end; every outline handle must be back
@@ -50,11 +50,11 @@ class TextServicesTest : public ::testing::Test {
 // Outlines are measured in the effect's world pixels: from the layer pixel at
 // the worlds' corner, where the anchor point lands on the layer's position.
 TEST_F(TextServicesTest, OutlinesThroughTheSuitesMatchTheLayoutInWorldPixels) {
-  host.project().layer.position = Vec3{300, 200, 0};
-  host.project().layer.anchor_point = Vec3{10, -20, 0};
+  host.project().layer().position = Vec3{300, 200, 0};
+  host.project().layer().anchor_point = Vec3{10, -20, 0};
   const double dx = 300 - 10;
   const double dy = 200 + 20;
-  const auto expected = GlyphOutlines(LayoutText(host.project().layer));
+  const auto expected = GlyphOutlines(LayoutText(host.project().layer()));
   AEGP_TextOutlinesH outlines = nullptr;
   ASSERT_EQ(text->AEGP_GetNewTextOutlines(EffectLayer(), &zero, &outlines), A_Err_NONE);
   ASSERT_NE(outlines, nullptr);
@@ -91,7 +91,7 @@ TEST_F(TextServicesTest, OutlinesThroughTheSuitesMatchTheLayoutInWorldPixels) {
 }
 
 TEST_F(TextServicesTest, EmptyTextGivesAHandleWithoutOutlines) {
-  host.project().layer.text = "  ";
+  host.project().layer().text = "  ";
   AEGP_TextOutlinesH outlines = nullptr;
   ASSERT_EQ(text->AEGP_GetNewTextOutlines(EffectLayer(), &zero, &outlines), A_Err_NONE);
   A_long count = -1;
@@ -287,11 +287,11 @@ TEST_F(TextServicesTest, NullHandleFaultsSucceedWithoutAHandle) {
 
 TEST_F(TextServicesTest, LayersWithoutUsableTextGiveNoOutlines) {
   AEGP_TextOutlinesH outlines = nullptr;
-  host.project().layer.font = "No Such Family 9000";
+  host.project().layer().font = "No Such Family 9000";
   EXPECT_EQ(text->AEGP_GetNewTextOutlines(EffectLayer(), &zero, &outlines), A_Err_GENERIC);
   EXPECT_EQ(outlines, nullptr);
-  host.project().layer.font = "DejaVu Sans";
-  host.project().layer.type = LayerType::kSolid;
+  host.project().layer().font = "DejaVu Sans";
+  host.project().layer().type = LayerType::kSolid;
   EXPECT_EQ(text->AEGP_GetNewTextOutlines(EffectLayer(), &zero, &outlines), A_Err_PARAMETER);
   EXPECT_EQ(outlines, nullptr);
   EXPECT_EQ(host.accounting().TotalOpened("outlines"), 0);
@@ -301,7 +301,7 @@ TEST_F(TextServicesTest, ObjectTypeTellsTextFromSolid) {
   AEGP_ObjectType type = AEGP_ObjectType_NONE;
   ASSERT_EQ(layers->AEGP_GetLayerObjectType(EffectLayer(), &type), A_Err_NONE);
   EXPECT_EQ(type, AEGP_ObjectType_TEXT);
-  host.project().layer.type = LayerType::kSolid;
+  host.project().layer().type = LayerType::kSolid;
   ASSERT_EQ(layers->AEGP_GetLayerObjectType(EffectLayer(), &type), A_Err_NONE);
   EXPECT_EQ(type, AEGP_ObjectType_AV);
 }
@@ -309,7 +309,7 @@ TEST_F(TextServicesTest, ObjectTypeTellsTextFromSolid) {
 TEST_F(TextServicesTest, MotionBlurFlagsFollowLayerAndComposition) {
   const struct { bool layer_blur, comp_blur; } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
   for (const auto& c : cases) {
-    host.project().layer.motion_blur = c.layer_blur;
+    host.project().layer().motion_blur = c.layer_blur;
     host.project().comp.motion_blur = c.comp_blur;
     AEGP_CompH comp = nullptr;
     AEGP_LayerFlags layer_flags = 0;
@@ -338,8 +338,8 @@ TEST_F(TextServicesTest, TimeConversionsFollowInPointAndStretchBothWays) {
   };
   const AEGP_LayerH layer = EffectLayer();
   for (const TimeCase& c : cases) {
-    host.project().layer.in_point = c.in_point;
-    host.project().layer.time_stretch = c.stretch;
+    host.project().layer().in_point = c.in_point;
+    host.project().layer().time_stretch = c.stretch;
     const std::string label = "in " + std::to_string(c.in_point) + " stretch " + std::to_string(c.stretch) + " comp " +
                               std::to_string(c.comp_ticks);
     const A_Time comp_time{c.comp_ticks, 30};
@@ -361,8 +361,8 @@ TEST_F(TextServicesTest, TimeConversionsFollowInPointAndStretchBothWays) {
 // A module may ask at a finer scale than its layer's: every conversion
 // answers in the scale it was given.
 TEST_F(TextServicesTest, TimeConversionsAnswerInTheScaleTheyAreGiven) {
-  host.project().layer.in_point = 1.0;
-  host.project().layer.time_stretch = -2.0;
+  host.project().layer().in_point = 1.0;
+  host.project().layer().time_stretch = -2.0;
   const AEGP_LayerH layer = EffectLayer();
   // Composition time 1.5 s is layer time -0.25 s.
   for (const A_u_long scale : {4u, 60u, 3000u, 30000u, 1431655764u}) {

@@ -92,8 +92,8 @@ class LayerToWorldXformTest : public ::testing::Test {
 
 TEST_F(LayerToWorldXformTest, MatrixAtACompositionTimeFollowsTheKeyframes) {
   host.project().comp.frame_rate = 30;
-  host.project().layer.anchor_point = Vec3{0, 0, 0};
-  host.project().layer.position.keyframes = {{0.0, Vec3{0, 0, 0}}, {1.0, Vec3{300, 600, 0}}};
+  host.project().layer().anchor_point = Vec3{0, 0, 0};
+  host.project().layer().position.keyframes = {{0.0, Vec3{0, 0, 0}}, {1.0, Vec3{300, 600, 0}}};
   // Half a second in any scale: the time is read in the scale it carries.
   const A_Time half_seconds[] = {{15, 30}, {1, 2}, {1500, 3000}, {15000, 30000}, {-1073741823, 2147483646}};
   for (const A_Time& half_second : half_seconds) {

@@ -54,7 +54,7 @@ ParityFrame RenderParityFrame() {
   // cannot pass unseen.
   host.project().comp.width = 320;
   host.project().comp.height = 160;
-  host.project().layer.text = "Ravelline\nstaggers\nevery glyph";
+  host.project().layer().text = "Ravelline\nstaggers\nevery glyph";
 
   ParityFrame frame;
   ravelline_test::TransformWorldRecorder recorder(host);

@@ -54,10 +54,9 @@ int main(int argc, char** argv) {
   const SceneSetup setup = ReadSceneSetup(document.json);
   minihost::Host host;
   LoadEffectModule(host, RAVELLINE_MODULE_PATH);
-  host.project().comp = setup.comp;
-  host.project().layer = setup.layer;
+  ravelline_render::PlaceScene(setup, host.project());
   SetUpEffect(host);
-  ApplyEffectValues(document.json, host.project().effect);
+  ApplyEffectValues(document.json, host.project().effect());
   if (minihost::SendUpdateParamsUI(host) != PF_Err_NONE) return 1;
 
   minihost::FrameOptions options;

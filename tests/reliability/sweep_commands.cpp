@@ -38,7 +38,7 @@ std::vector<SweepCommand> SweepCommands() {
   commands.push_back({"UI update (first use)", CommandKind::kUpdateParamsUI,
                       [](minihost::Host& host) {
                         SetUp(host);
-                        host.project().effect.params.at(size_t(IS_INIT)).value.Set({0});
+                        host.project().effect().params.at(size_t(IS_INIT)).value.Set({0});
                       },
                       [](minihost::Host& host) { return host.UpdateParamsUI(); }});
   commands.push_back({"DETECT_FILL_COLOR button", CommandKind::kButton, SetUp,

@@ -132,7 +132,7 @@ TEST(HostLoadsWindowsModuleTest, RegistersAndAnswersGlobalAndParameterSetUp) {
   EXPECT_EQ(uint32_t(host.out_data().out_flags2), list.out_flags2);
 
   ASSERT_EQ(host.ParamsSetup(), PF_Err_NONE);
-  EXPECT_EQ(host.project().effect.params.size(), size_t(ravelline::PARAM_COUNT));
+  EXPECT_EQ(host.project().effect().params.size(), size_t(ravelline::PARAM_COUNT));
   EXPECT_TRUE(host.accounting().Balanced()) << host.accounting().Summary();
 }
 

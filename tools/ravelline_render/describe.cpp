@@ -182,7 +182,7 @@ ModuleDescription DescribeModule(minihost::Host& host) {
 
   CheckCommand("parameter set-up", host.DeclareParams(), host.ReturnMessage());
   description.num_params = host.out_data().num_params;
-  const auto& params = host.project().effect.params;
+  const auto& params = host.project().effect().params;
   for (size_t i = 1; i < params.size(); ++i) description.params.push_back(DescribeParam(int(i), params[i]));
 
   CheckCommand("about", host.About(&description.about), "");

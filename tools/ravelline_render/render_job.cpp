@@ -87,9 +87,9 @@ void MakeOutputDir(const std::filesystem::path& dir) {
 }
 
 void PressButton(minihost::Host& host, const std::string& identifier) {
-  const int index = DeclaredParamIndex(host.project().effect, identifier);
+  const int index = DeclaredParamIndex(host.project().effect(), identifier);
   if (index < 0) throw InputError("--press-button " + identifier + ": the module declares no parameter of that name");
-  if (host.project().effect.params[size_t(index)].def.param_type != PF_Param_BUTTON)
+  if (host.project().effect().params[size_t(index)].def.param_type != PF_Param_BUTTON)
     throw InputError("--press-button " + identifier + ": that parameter is not a button");
   CheckCommand("the press of " + identifier, minihost::SendUserChangedParam(host, index), host.ReturnMessage());
   CheckHostBalanced(host, "the press of " + identifier);
@@ -141,17 +141,16 @@ minihost::FrameResult RenderOneFrame(minihost::Host& host, int frame, int downsa
 void PrepareHost(minihost::Host& host, const RenderRequest& request, const SceneDocument& document,
                  const SceneSetup& setup, std::ostream& notes) {
   LoadEffectModule(host, request.module_path);
-  host.project().comp = setup.comp;
-  host.project().layer = setup.layer;
+  PlaceScene(setup, host.project());
   ApplyFaults(setup.faults, host.faults());
 
   SetUpEffect(host);
   CheckHostBalanced(host, "parameter set-up");
   WithSceneSource(document, [&] {
-    ApplyEffectValues(document.json, host.project().effect,
+    ApplyEffectValues(document.json, host.project().effect(),
                       [&](const std::string& path) { return IsOverridden(document, path); });
   });
-  NoteDetectedFillColor(document, host.project().effect, notes);
+  NoteDetectedFillColor(document, host.project().effect(), notes);
   CheckLayerFrameForUiUpdate(host);
   CheckCommand("the parameter UI update", minihost::SendUpdateParamsUI(host), host.ReturnMessage());
   CheckHostBalanced(host, "the parameter UI update");

@@ -238,6 +238,15 @@ SceneSetup ReadSceneSetup(const Json& document) {
   return setup;
 }
 
+void PlaceScene(const SceneSetup& setup, minihost::Project& project) {
+  std::vector<minihost::EffectInstance> effects(1);
+  if (!project.comp.layers.empty() && !project.layer().effects.empty()) effects = std::move(project.layer().effects);
+  project.comp = setup.comp;
+  project.comp.layers.assign(1, setup.layer);
+  project.layer().effects = std::move(effects);
+  project.compositions.clear();
+}
+
 nlohmann::ordered_json NumberJson(double value) {
   if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 9.0e15)
     return Ordered(static_cast<long long>(value));

@@ -47,6 +47,11 @@ struct SceneSetup {
 // SceneValueError.
 SceneSetup ReadSceneSetup(const Json& document);
 
+// Makes `project` the scene's: its composition holding its one layer, which
+// carries the effect instances of the project's first layer (parameters
+// already declared stay), or one still to be declared.
+void PlaceScene(const SceneSetup& setup, minihost::Project& project);
+
 // The composition and the layer as scene JSON: every key written, but the
 // composition's time_base only when it is not the default of its frame rate.
 nlohmann::ordered_json CompositionJson(const minihost::Composition& comp);

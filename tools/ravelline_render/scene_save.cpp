@@ -71,8 +71,8 @@ std::string SceneText(const nlohmann::ordered_json& scene) {
 
 nlohmann::ordered_json ProjectSceneJson(const minihost::Project& project) {
   return nlohmann::ordered_json{{"composition", CompositionJson(project.comp)},
-                                {"layer", LayerJson(project.layer)},
-                                {"effect", EffectValuesJson(project.effect)}};
+                                {"layer", LayerJson(project.layer())},
+                                {"effect", EffectValuesJson(project.effect())}};
 }
 
 void WriteSceneFile(const nlohmann::ordered_json& scene, const std::filesystem::path& path) {

@@ -146,12 +146,12 @@ class PublishedSlotsTest : public ravelline_test::EffectHostTest {
     project.comp.width = 200;
     project.comp.height = 120;
     project.comp.motion_blur = true;
-    project.layer.motion_blur = true;
-    project.layer.text = "Slot";
-    project.layer.font_size = 40;
-    project.layer.fill_color = {200, 40, 10};
-    project.layer.position.keyframes = {{0.0, {40, 70, 0}}, {1.0, {150, 60, 0}}};
-    project.layer.scale.keyframes = {{0.0, {80, 90, 100}}, {1.0, {120, 110, 100}}};
+    project.layer().motion_blur = true;
+    project.layer().text = "Slot";
+    project.layer().font_size = 40;
+    project.layer().fill_color = {200, 40, 10};
+    project.layer().position.keyframes = {{0.0, {40, 70, 0}}, {1.0, {150, 60, 0}}};
+    project.layer().scale.keyframes = {{0.0, {80, 90, 100}}, {1.0, {120, 110, 100}}};
     EffectHostTest::SetUp();
   }
   void TearDown() override {
@@ -179,7 +179,7 @@ std::vector<uint8_t> Bytes(const minihost::WorldBuffer& world) {
 }
 
 TEST_F(PublishedSlotsTest, RenderDecomposesTheLayerMatrixThroughItsOwnSlot) {
-  host.project().effect.params.at(size_t(DELAY_FRAMES)).value.Set({3});
+  host.project().effect().params.at(size_t(DELAY_FRAMES)).value.Set({3});
   const minihost::FrameResult own = minihost::RenderFrameAt(host, 12);
   ASSERT_EQ(own.err, PF_Err_NONE);
 
@@ -192,24 +192,25 @@ TEST_F(PublishedSlotsTest, RenderDecomposesTheLayerMatrixThroughItsOwnSlot) {
 
 TEST_F(PublishedSlotsTest, UiUpdateHidesParametersThroughTheFlagSlot) {
   for (ParamIndex index : {BOUNDS_LEFT, BOUNDS_TOP, BOUNDS_RIGHT, BOUNDS_BOTTOM, IS_INIT}) {
-    host.project().effect.params.at(size_t(index)).hidden = false;
+    host.project().effect().params.at(size_t(index)).hidden = false;
   }
   layout_.laid_out = true;
   const PF_Err err = host.UpdateParamsUI();
   EXPECT_EQ(WrongCalls(), std::vector<std::string>{});
   ASSERT_EQ(err, PF_Err_NONE);
   for (ParamIndex index : {BOUNDS_LEFT, BOUNDS_TOP, BOUNDS_RIGHT, BOUNDS_BOTTOM, IS_INIT}) {
-    EXPECT_TRUE(host.project().effect.params.at(size_t(index)).hidden) << index;
+    EXPECT_TRUE(host.project().effect().params.at(size_t(index)).hidden) << index;
   }
 }
 
 TEST_F(PublishedSlotsTest, DetectionReadsTheReceiptWorldAndChecksTheFrameIn) {
-  host.project().layer.fill_color = {10, 180, 220};
+  host.project().layer().fill_color = {10, 180, 220};
   layout_.laid_out = true;
   const PF_Err err = host.PressButton(DETECT_FILL_COLOR);
   EXPECT_EQ(WrongCalls(), std::vector<std::string>{});
   ASSERT_EQ(err, PF_Err_NONE);
-  EXPECT_EQ(host.project().effect.params.at(size_t(FILL_COLOR)).value.constant, (std::vector<double>{0, 10, 180, 220}));
+  EXPECT_EQ(host.project().effect().params.at(size_t(FILL_COLOR)).value.constant,
+            (std::vector<double>{0, 10, 180, 220}));
   // TearDown proves the receipt went back to the host.
 }
 

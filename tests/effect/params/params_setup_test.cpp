@@ -133,16 +133,16 @@ bool AllZero(const void* bytes, size_t size) {
 
 class ParamsSetupTest : public ravelline_test::EffectHostTest {
  protected:
-  const minihost::EffectParam& Param(ParamIndex index) { return host.project().effect.params.at(size_t(index)); }
+  const minihost::EffectParam& Param(ParamIndex index) { return host.project().effect().params.at(size_t(index)); }
 };
 
 TEST_F(ParamsSetupTest, DeclaresFortyOneParametersAndCountsTheInputLayer) {
-  host.project().effect.params.resize(1); // the host's input layer only
+  host.project().effect().params.resize(1); // the host's input layer only
   host.PrepareCommandRecords();
   host.call_log().Enable(true);
   ASSERT_EQ(host.SendCommand(PF_Cmd_PARAMS_SETUP), PF_Err_NONE);
   EXPECT_EQ(host.out_data().num_params, 42);
-  EXPECT_EQ(host.project().effect.params.size(), 42u);
+  EXPECT_EQ(host.project().effect().params.size(), 42u);
   const auto calls = host.call_log().Entries();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "add_param"), 41);
   EXPECT_EQ(host.SuiteAcquisitions(kPFANSISuite, 1), 0); // set-up needs no suite
@@ -187,7 +187,7 @@ TEST_F(ParamsSetupTest, FloatSlidersCarryTheirRangesDefaultsAndPrecision) {
     EXPECT_EQ(fs.exponent, 0.0f);
     EXPECT_TRUE(AllZero(fs.value_desc, sizeof(fs.value_desc)));
   }
-  const auto& params = host.project().effect.params;
+  const auto& params = host.project().effect().params;
   EXPECT_EQ(std::count_if(params.begin(), params.end(),
                           [](const auto& p) { return p.def.param_type == PF_Param_FLOAT_SLIDER; }),
             long(std::size(kExpectedSliders)));
@@ -225,7 +225,7 @@ TEST_F(ParamsSetupTest, CheckboxesStartOffAndColoursStartOpaqueWhite) {
 
 TEST_F(ParamsSetupTest, OnlyTheStrokeGroupStartsOpen) {
   int collapsed = 0;
-  for (const auto& param : host.project().effect.params) {
+  for (const auto& param : host.project().effect().params) {
     if (param.def.param_type != PF_Param_GROUP_START) continue;
     const bool is_stroke = param.name == "Stroke";
     EXPECT_EQ((param.def.flags & PF_ParamFlag_START_COLLAPSED) != 0, !is_stroke) << param.name;
@@ -298,7 +298,7 @@ class ParamsSetupRefusalTest : public ravelline_test::EffectHostTest, public ::t
 
 TEST_P(ParamsSetupRefusalTest, StopsAtTheNthRefusalAndLeavesNumParams) {
   const int nth = GetParam();
-  auto& params = host.project().effect.params;
+  auto& params = host.project().effect().params;
   params.resize(1); // the host's input layer only
   host.PrepareCommandRecords();
   host.out_data().num_params = 7;

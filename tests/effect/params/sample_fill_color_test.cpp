@@ -303,14 +303,14 @@ PF_Err SampleThroughHost(minihost::Host& host) {
 const std::vector<double> kUserBlue{255, 0, 0, 255};
 
 void ShowSolid(minihost::Host& host, std::array<uint8_t, 3> colour) {
-  host.project().layer.type = minihost::LayerType::kSolid;
-  host.project().layer.solid_width = 64;
-  host.project().layer.solid_height = 48;
-  host.project().layer.solid_color = colour;
+  host.project().layer().type = minihost::LayerType::kSolid;
+  host.project().layer().solid_width = 64;
+  host.project().layer().solid_height = 48;
+  host.project().layer().solid_color = colour;
 }
 
 // A text layer of blanks: its frame is fully transparent.
-void ShowNothing(minihost::Host& host) { host.project().layer.text = "   "; }
+void ShowNothing(minihost::Host& host) { host.project().layer().text = "   "; }
 
 class SampleFillColorTest : public ravelline_test::EffectHostTest {
  protected:

@@ -39,7 +39,7 @@ inline std::unique_ptr<minihost::Host> NewEffectHost() {
 }
 
 inline minihost::EffectParam& Param(minihost::Host& host, int index) {
-  return host.project().effect.params.at(size_t(index));
+  return host.project().effect().params.at(size_t(index));
 }
 
 // What a UI command may change about one parameter in the project.
@@ -61,7 +61,7 @@ using ProjectParams = std::vector<ParamState>;
 
 inline ProjectParams ReadParams(minihost::Host& host) {
   ProjectParams params;
-  for (const minihost::EffectParam& p : host.project().effect.params) {
+  for (const minihost::EffectParam& p : host.project().effect().params) {
     params.push_back({p.value.constant, p.value.IsAnimated(), p.ui_flags, p.hidden});
   }
   return params;

@@ -54,15 +54,15 @@ class UpdateParamsUITest : public ravelline_test::EffectHostTest {
  protected:
   // A new instance of the effect on a layer of this colour.
   void NewInstanceOn(minihost::LayerType type, std::array<uint8_t, 3> colour) {
-    host.project().layer.type = type;
-    host.project().layer.fill_color = colour;
-    host.project().layer.solid_color = colour;
+    host.project().layer().type = type;
+    host.project().layer().fill_color = colour;
+    host.project().layer().solid_color = colour;
     ASSERT_EQ(host.ParamsSetup(), PF_Err_NONE);
   }
   // A project whose instance has not been initialised yet, with a colour the
   // user chose and a red text layer.
   void UninitialisedWithUserColour() {
-    host.project().layer.fill_color = {255, 0, 0};
+    host.project().layer().fill_color = {255, 0, 0};
     Param(host, FILL_COLOR).value.Set(kUserBlue);
     Param(host, IS_INIT).value.Set({0});
   }
@@ -96,7 +96,7 @@ TEST_F(UpdateParamsUITest, NewInstanceTakesItsLayersColourAndLatches) {
 
 TEST_F(UpdateParamsUITest, LaterUpdatesDoNotSampleAgain) {
   NewInstanceOn(minihost::LayerType::kText, {255, 0, 0});
-  host.project().layer.fill_color = {0, 0, 255};
+  host.project().layer().fill_color = {0, 0, 255};
   host.call_log().Enable(true);
   for (int update = 0; update < 2; ++update) EXPECT_EQ(host.UpdateParamsUI(), PF_Err_NONE);
   EXPECT_EQ(Count(Log(), "AEGP_RenderAndCheckoutLayerFrame"), 0);
@@ -108,7 +108,7 @@ TEST_F(UpdateParamsUITest, ColourChosenByHandIsNeverOverwritten) {
   NewInstanceOn(minihost::LayerType::kText, {255, 0, 0});
   const std::vector<double> chosen{255, 0, 128, 64};
   ASSERT_EQ(host.SetParam(FILL_COLOR, chosen), PF_Err_NONE);
-  host.project().layer.fill_color = {0, 255, 0};
+  host.project().layer().fill_color = {0, 255, 0};
   ASSERT_EQ(host.SetParam(AUTO_DETECT_FILL, {1}), PF_Err_NONE);
   ASSERT_EQ(host.SetParam(AUTO_DETECT_FILL, {0}), PF_Err_NONE);
   ASSERT_EQ(host.UpdateParamsUI(), PF_Err_NONE);
@@ -166,7 +166,7 @@ TEST_F(UpdateParamsUITest, EveryUpdateHidesTheLatchAndBoundsAndShowsBlurAndHue) 
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    for (auto& p : host.project().effect.params) p.hidden = c.everything_hidden;
+    for (auto& p : host.project().effect().params) p.hidden = c.everything_hidden;
     if (c.inverted) {
       for (const Visibility& v : kVisibility) Param(host, v.param).hidden = !v.hidden;
     }
@@ -182,7 +182,7 @@ TEST_F(UpdateParamsUITest, EveryUpdateHidesTheLatchAndBoundsAndShowsBlurAndHue) 
 }
 
 TEST_F(UpdateParamsUITest, FirstUIUpdateRefusedStopsTheUpdate) {
-  for (auto& p : host.project().effect.params) p.hidden = false;
+  for (auto& p : host.project().effect().params) p.hidden = false;
   const auto before = ReadParams(host);
   host.call_log().Enable(true);
   host.faults().FailCall("PF_UpdateParamUI", kInjectedError, 1);
@@ -260,7 +260,7 @@ TEST_F(UpdateParamsUITest, KeyframedFillColourRefusesTheFirstUseDetection) {
 TEST_F(UpdateParamsUITest, HostsParameterRecordsAreOnlyRead) {
   UninitialisedWithUserColour();
   Param(host, AUTO_DETECT_FILL).value.Set({1});
-  minihost::ParamArray params(host.project().effect, 0.0, nullptr);
+  minihost::ParamArray params(host.project().effect(), 0.0, nullptr);
   std::vector<PF_ParamDef> before;
   for (size_t i = 0; i < params.size(); ++i) before.push_back(params[i]);
   host.PrepareCommandRecords();
@@ -306,7 +306,7 @@ TEST_F(UpdateParamsUITest, EarlierErrorWinsOverAFailingRelease) {
 
 TEST_F(UpdateParamsUITest, NothingToSampleKeepsTheUsersColourAndStillLatches) {
   UninitialisedWithUserColour();
-  host.project().layer.text = "   ";
+  host.project().layer().text = "   ";
   host.call_log().Enable(true);
   EXPECT_EQ(host.UpdateParamsUI(), PF_Err_NONE);
   EXPECT_EQ(FillColor(), kUserBlue);
@@ -315,7 +315,7 @@ TEST_F(UpdateParamsUITest, NothingToSampleKeepsTheUsersColourAndStillLatches) {
 }
 
 TEST_F(UpdateParamsUITest, NewInstanceOnNothingKeepsTheDefaultColour) {
-  host.project().layer.text = "   ";
+  host.project().layer().text = "   ";
   ASSERT_EQ(host.ParamsSetup(), PF_Err_NONE);
   EXPECT_EQ(FillColor(), (std::vector<double>{255, 255, 255, 255}));
   EXPECT_EQ(IsInit(), 1.0);
@@ -337,7 +337,7 @@ ravelline_test::UiScenario FirstUpdate() {
   for (const Milestone& m : UIMilestones()) milestones.push_back(m);
   return {[](minihost::Host& host) {
             ArrangeEverythingToChange(host);
-            host.project().layer.fill_color = {255, 0, 0};
+            host.project().layer().fill_color = {255, 0, 0};
             Param(host, FILL_COLOR).value.Set(kUserBlue);
             Param(host, IS_INIT).value.Set({0});
           },

@@ -45,9 +45,9 @@ TEST_F(UserChangedParamTest, ButtonTakesTheLayersColourAsItStandsNow) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    host.project().layer.type = c.type;
-    host.project().layer.fill_color = c.colour;
-    host.project().layer.solid_color = c.colour;
+    host.project().layer().type = c.type;
+    host.project().layer().fill_color = c.colour;
+    host.project().layer().solid_color = c.colour;
     const auto before = ReadParams(host);
     EXPECT_EQ(host.PressButton(DETECT_FILL_COLOR), PF_Err_NONE);
     EXPECT_EQ(FillColor(), (std::vector<double>{0, double(c.colour[0]), double(c.colour[1]), double(c.colour[2])}));
@@ -58,7 +58,7 @@ TEST_F(UserChangedParamTest, ButtonTakesTheLayersColourAsItStandsNow) {
 }
 
 TEST_F(UserChangedParamTest, ButtonOnATransparentLayerKeepsTheColour) {
-  host.project().layer.text = "   ";
+  host.project().layer().text = "   ";
   EXPECT_EQ(host.PressButton(DETECT_FILL_COLOR), PF_Err_NONE);
   EXPECT_EQ(FillColor(), kUserBlue);
 }
@@ -66,7 +66,7 @@ TEST_F(UserChangedParamTest, ButtonOnATransparentLayerKeepsTheColour) {
 // The host refuses a value for a FILL_COLOR with keyframes: the press
 // reports the host's code, and the keyframes and everything else stay.
 TEST_F(UserChangedParamTest, ButtonOnAKeyframedColourIsRefusedAndTheKeyframesStay) {
-  host.project().layer.fill_color = {255, 0, 0};
+  host.project().layer().fill_color = {255, 0, 0};
   const std::vector<std::pair<double, std::vector<double>>> keys = {{0.0, {255, 0, 0, 255}}, {2.0, {255, 0, 255, 0}}};
   Param(host, FILL_COLOR).value.keyframes = keys;
   const auto before = ReadParams(host);
@@ -76,7 +76,7 @@ TEST_F(UserChangedParamTest, ButtonOnAKeyframedColourIsRefusedAndTheKeyframesSta
 }
 
 TEST_F(UserChangedParamTest, AnyOtherParameterChangesNothing) {
-  host.project().layer.fill_color = {255, 0, 0};
+  host.project().layer().fill_color = {255, 0, 0};
   for (int index = 0; index < PARAM_COUNT; ++index) {
     if (index == DETECT_FILL_COLOR) continue;
     SCOPED_TRACE("parameter " + std::to_string(index));
@@ -108,7 +108,7 @@ TEST_F(UserChangedParamTest, IndicesOutsideTheListChangeNothing) {
 }
 
 TEST_F(UserChangedParamTest, NoEffectHandleMeansNoDetection) {
-  host.project().layer.fill_color = {255, 0, 0};
+  host.project().layer().fill_color = {255, 0, 0};
   host.call_log().Enable(true);
   host.faults().FailCall("AEGP_GetNewEffectForEffect", ravelline_test::kInjectedError);
   EXPECT_EQ(host.PressButton(DETECT_FILL_COLOR), ravelline_test::kInjectedError);
@@ -122,7 +122,7 @@ ravelline_test::UiScenario Press(int index) {
   std::vector<ravelline_test::Milestone> milestones;
   if (index == DETECT_FILL_COLOR) milestones.push_back({"AEGP_SetStreamValue", 1, FILL_COLOR, Field::kValue});
   return {[](minihost::Host& host) {
-            host.project().layer.fill_color = {255, 0, 0};
+            host.project().layer().fill_color = {255, 0, 0};
             Param(host, FILL_COLOR).value.Set(kUserBlue);
           },
           [index](minihost::Host& host) { return host.PressButton(index); }, milestones};

@@ -27,7 +27,7 @@ class RenderMotionBlurTest : public ravelline_test::RenderAtTimeBaseTest {
   }
   void SetMotionBlur(bool on) {
     host.project().comp.motion_blur = on;
-    host.project().layer.motion_blur = on;
+    host.project().layer().motion_blur = on;
   }
   // Every unit's columns, over the whole height: the units move vertically only.
   static Region Columns(const TextUnit& unit, const Plane& plane) {

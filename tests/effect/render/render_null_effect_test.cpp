@@ -25,8 +25,8 @@ bool AllTransparent(const minihost::WorldBuffer& world) {
 }
 
 TEST_F(EffectHostTest, NullEffectReferenceStopsTheRenderWithoutAskingForItsStreams) {
-  host.project().layer.text = "Hi";
-  host.project().effect.params.at(ravelline::SHOW_GUIDE).value.Set({1}); // no backdrop either
+  host.project().layer().text = "Hi";
+  host.project().effect().params.at(ravelline::SHOW_GUIDE).value.Set({1}); // no backdrop either
   host.faults().NullHandle("AEGP_GetNewEffectForEffect");
   host.call_log().Enable(true);
 

@@ -94,13 +94,13 @@ TEST_P(RenderLayerTimeTest, UnitsShowWhatTheLayerShowedEarlierInTheComposition) 
   const LayerTimeCase& c = TestCase();
   minihost::Project& project = host.project();
   project.comp.motion_blur = c.motion_blur;
-  project.layer.motion_blur = c.motion_blur;
+  project.layer().motion_blur = c.motion_blur;
   MovePosition(3, 8);
   Set(DELAY_FRAMES, {1.5});
   const std::vector<TextUnit> units = UnitsAt();
   const minihost::FrameResult forward = Render();
-  project.layer.time_stretch = c.time_stretch;
-  project.layer.in_point = c.in_point;
+  project.layer().time_stretch = c.time_stretch;
+  project.layer().in_point = c.in_point;
   const minihost::FrameResult frame = Render();
   ASSERT_EQ(forward.err, PF_Err_NONE) << forward.return_msg;
   ASSERT_EQ(frame.err, PF_Err_NONE) << frame.return_msg;

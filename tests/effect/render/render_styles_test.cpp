@@ -57,7 +57,7 @@ TEST_P(RenderStylesTest, AnimatedOpacityIsTakenAtEveryUnitsOwnTime) {
   const minihost::FrameResult frame = Render();
   ASSERT_EQ(frame.err, PF_Err_NONE);
   const Plane alpha = ravelline_test::AlphaOf(frame);
-  const auto& opacity = host.project().effect.params.at(OPACITY).value;
+  const auto& opacity = host.project().effect().params.at(OPACITY).value;
   int previous = -1;
   for (size_t i = 0; i < units.size(); ++i) {
     // Unit i shows the frame 3 i frames before the rendered one.
@@ -73,7 +73,7 @@ TEST_P(RenderStylesTest, AnimatedOpacityIsTakenAtEveryUnitsOwnTime) {
 TEST_P(RenderStylesTest, AutoDetectedFillIsTheLastInputPixelsColourInEveryRender) {
   // Straight colour with partial alpha at the glyph edges: nearly every edge
   // pixel stands for another colour.
-  host.project().layer.fill_color = {200, 100, 50};
+  host.project().layer().fill_color = {200, 100, 50};
   Set(AUTO_DETECT_FILL, {1});
   const double seconds = minihost::Seconds(minihost::FrameTimesAt(host.project(), kFrame).comp_time);
   const minihost::LayerImage input = minihost::RenderLayerImage(host, seconds, 1.0, 1.0);
@@ -203,7 +203,7 @@ using RenderGuideColourTest = ravelline_test::RenderTableTest<GuideColourCase>;
 
 TEST_P(RenderGuideColourTest, UnitsArePaintedInTheirGuideColoursOverGrey) {
   const GuideColourCase& c = TestCase();
-  host.project().layer.text = "H I T E L F";
+  host.project().layer().text = "H I T E L F";
   Set(SHOW_GUIDE, {c.show_guide ? 1.0 : 0.0});
   Set(SHOW_RANGE_GUIDE, {c.show_range_guide ? 1.0 : 0.0});
   Set(RANGE_START, {c.range_start});

@@ -206,9 +206,9 @@ class RenderHostTest : public EffectHostTest {
     minihost::Project& project = host.project();
     project.comp.width = 420;
     project.comp.height = 360;
-    project.layer.text = "H I T E";
-    project.layer.font_size = 64;
-    project.layer.position = minihost::Vec3{210, 200, 0};
+    project.layer().text = "H I T E";
+    project.layer().font_size = 64;
+    project.layer().position = minihost::Vec3{210, 200, 0};
   }
 
   void UseTimeBase(const TimeBaseCase& c) {
@@ -228,13 +228,13 @@ class RenderHostTest : public EffectHostTest {
     ASSERT_EQ(host.SetParam(index, std::move(value)), PF_Err_NONE);
   }
   void Keyframe(ravelline::ParamIndex index, std::vector<std::pair<double, std::vector<double>>> keys) {
-    host.project().effect.params.at(size_t(index)).value.keyframes = std::move(keys);
+    host.project().effect().params.at(size_t(index)).value.keyframes = std::move(keys);
   }
   // The layer position moves linearly by (vx, vy) pixels a frame through the
   // frame `kFrame`, where it stands at `at_frame`.
   void MovePosition(double vx, double vy, minihost::Vec3 at_frame = {210, 200, 0}) {
     const double span = 60; // frames each side
-    auto& position = host.project().layer.position;
+    auto& position = host.project().layer().position;
     position.keyframes = {
         {SecondsOfFrame(kFrame - span), {at_frame[0] - vx * span, at_frame[1] - vy * span, 0}},
         {SecondsOfFrame(kFrame + span), {at_frame[0] + vx * span, at_frame[1] + vy * span, 0}},
@@ -266,12 +266,12 @@ class RenderHostTest : public EffectHostTest {
   }
 
   double ParamValue(ravelline::ParamIndex index) {
-    return host.project().effect.params.at(size_t(index)).value.At(0.0).at(0);
+    return host.project().effect().params.at(size_t(index)).value.At(0.0).at(0);
   }
 
   // The layer's position at a composition time in frames.
   minihost::Vec3 PositionAtFrame(double frame) {
-    return minihost::LayerTransformAt(host.project().layer, SecondsOfFrame(frame)).position;
+    return minihost::LayerTransformAt(host.project().layer(), SecondsOfFrame(frame)).position;
   }
 
   // The unit with index i of `frame` (rendered at kFrame) lies where a direct

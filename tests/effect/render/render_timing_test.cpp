@@ -61,7 +61,7 @@ struct HugeDelayCase {
 using RenderHugeDelayTest = ravelline_test::RenderTableTest<HugeDelayCase>;
 
 TEST_P(RenderHugeDelayTest, ManyUnitsRenderAtTheHeldEnds) {
-  minihost::Layer& layer = host.project().layer;
+  minihost::Layer& layer = host.project().layer();
   layer.text = "ABCDEFGHIJ\nKLMNOPQRST\nUVWXYZabcd";
   layer.font_size = 24;
   const minihost::Vec3 first{200, 190, 0};
@@ -120,10 +120,10 @@ TEST_P(RenderScaleZeroTest, UnitsWithoutScaleAreLeftOut) {
   const ScaleZeroCase& c = TestCase();
   minihost::Project& project = host.project();
   project.comp.motion_blur = c.motion_blur;
-  project.layer.motion_blur = c.motion_blur;
-  project.layer.scale.hold = true;
+  project.layer().motion_blur = c.motion_blur;
+  project.layer().scale.hold = true;
   for (const auto& [frame, percent] : c.scale_keys) {
-    project.layer.scale.keyframes.push_back({SecondsOfFrame(frame), {percent, percent, 100}});
+    project.layer().scale.keyframes.push_back({SecondsOfFrame(frame), {percent, percent, 100}});
   }
   Set(DELAY_FRAMES, {1});
   const std::vector<TextUnit> units = UnitsAt();

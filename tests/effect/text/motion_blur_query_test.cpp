@@ -18,7 +18,7 @@ constexpr A_Err kFault = 9;
 class MotionBlurQueryTest : public EffectHostTest {
  protected:
   void Switches(bool layer, bool comp) {
-    host.project().layer.motion_blur = layer;
+    host.project().layer().motion_blur = layer;
     host.project().comp.motion_blur = comp;
   }
 };

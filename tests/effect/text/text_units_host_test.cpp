@@ -43,8 +43,8 @@ bool SameVertices(const std::vector<PF_PathVertex>& a, const std::vector<PF_Path
 class TextUnitsHostTest : public EffectHostTest {
  protected:
   void SetText(const std::string& text) {
-    host.project().layer.text = text;
-    host.project().layer.justification = minihost::Justification::kLeft;
+    host.project().layer().text = text;
+    host.project().layer().justification = minihost::Justification::kLeft;
   }
 
   PF_Err Build(int delay_mode, double threshold_x, double threshold_y, std::vector<TextUnit>& units) {
@@ -52,7 +52,7 @@ class TextUnitsHostTest : public EffectHostTest {
                                      threshold_x, threshold_y, 0, ravelline::TRACKING_ALIGN_LEFT, units);
   }
 
-  const minihost::LayerText& HostText() { return *minihost::HostTextCache(host).Text(host.project().layer); }
+  const minihost::LayerText& HostText() { return *minihost::HostTextCache(host).Text(host.project().layer()); }
 
   // For each unit, the glyphs its outlines came from (matched on their vertices
   // against the host's layout, as the host hands them out: from the corner of
@@ -113,7 +113,7 @@ TEST_F(TextUnitsHostTest, CharactersGiveOneUnitPerVisibleGlyphWithItsCounters) {
 
 TEST_F(TextUnitsHostTest, TheDotOfAnIJoinsItsStemAsThresholdYSays) {
   SetText("Hi");
-  const double font_size = host.project().layer.font_size;
+  const double font_size = host.project().layer().font_size;
   struct Case {
     double threshold_y;
     size_t units;
@@ -136,7 +136,7 @@ TEST_F(TextUnitsHostTest, WordsGiveTwoUnits) {
   SetText("Hello world");
   std::vector<TextUnit> units;
   // More than the gaps between letters, less than the word space.
-  ASSERT_EQ(Build(DELAY_MODE_WORDS, 0.3 * host.project().layer.font_size, 0, units), PF_Err_NONE);
+  ASSERT_EQ(Build(DELAY_MODE_WORDS, 0.3 * host.project().layer().font_size, 0, units), PF_Err_NONE);
   ASSERT_EQ(units.size(), 2u);
   EXPECT_EQ(GlyphsOfUnits(units), (std::vector<std::set<size_t>>{GlyphsOfClusters(0, 5), GlyphsOfClusters(6, 11)}));
   EXPECT_EQ(units[0].index, 0);
@@ -150,7 +150,7 @@ TEST_F(TextUnitsHostTest, TwoLinesGiveLineNumbersZeroAndOne) {
   ASSERT_EQ(units.size(), 10u);
   for (size_t k = 0; k < units.size(); ++k) EXPECT_EQ(units[k].line, k < 5 ? 0 : 1) << "unit " << k;
   std::vector<TextUnit> words;
-  ASSERT_EQ(Build(DELAY_MODE_WORDS, 0.3 * host.project().layer.font_size, 0, words), PF_Err_NONE);
+  ASSERT_EQ(Build(DELAY_MODE_WORDS, 0.3 * host.project().layer().font_size, 0, words), PF_Err_NONE);
   ASSERT_EQ(words.size(), 2u);
   EXPECT_EQ(words[0].line, 0);
   EXPECT_EQ(words[1].line, 1);

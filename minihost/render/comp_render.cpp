@@ -1,0 +1,207 @@
+#include "minihost/render/comp_render.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "minihost/host.h"
+#include "minihost/pixels/pixel_state.h"
+#include "minihost/pixels/transform.h"
+#include "minihost/render/param_array.h"
+#include "minihost/render/param_ui_rules.h"
+#include "minihost/streams/layer_transform.h"
+#include "minihost/text/text_cache.h"
+#include "minihost/time_base.h"
+
+namespace minihost {
+namespace {
+
+// `full` is the layer frame at full resolution: in_data's width and height do
+// not follow the downsample.
+void WriteFrameRecords(const FrameOptions& options, const FrameGeometry& geometry, const FrameGeometry& full,
+                       PF_InData& in_data) {
+  in_data.downsample_x = options.downsample_x;
+  in_data.downsample_y = options.downsample_y;
+  in_data.quality = options.quality;
+  in_data.field = options.field;
+  in_data.width = full.width;
+  in_data.height = full.height;
+  in_data.extent_hint = PF_Rect{0, 0, geometry.width, geometry.height};
+  in_data.pre_effect_source_origin_x = A_long(std::lround(-geometry.origin_x * geometry.scale_x));
+  in_data.pre_effect_source_origin_y = A_long(std::lround(-geometry.origin_y * geometry.scale_y));
+}
+
+std::unique_ptr<WorldBuffer> NewWorld(A_long width, A_long height, const char* what) {
+  if (!WorldSizeAllowed(width, height)) {
+    throw FrameError(std::string(what) + " is too large: " + std::to_string(width) + " x " + std::to_string(height));
+  }
+  return std::make_unique<WorldBuffer>(width, height, WorldFormat::kArgb8);
+}
+
+// A footage frame drawn into a world of the layer's frame at the downsample.
+LayerImage FootageImage(Host& host, const Layer& layer, double layer_seconds, double scale_x, double scale_y) {
+  if (!layer.footage) throw FrameError("the layer " + layer.name + " has no footage");
+  const std::shared_ptr<const WorldBuffer> frame = layer.footage->FrameAt(layer_seconds);
+  LayerImage image;
+  image.geometry.scale_x = scale_x;
+  image.geometry.scale_y = scale_y;
+  image.geometry.width = ScaledSide(frame->width(), scale_x);
+  image.geometry.height = ScaledSide(frame->height(), scale_y);
+  image.world = NewWorld(image.geometry.width, image.geometry.height, "the footage frame");
+  const PF_EffectWorld src = frame->View();
+  const PF_EffectWorld dst = image.world->View();
+  if (scale_x == 1.0 && scale_y == 1.0) {
+    const size_t row = size_t(src.width) * sizeof(PF_Pixel8);
+    for (A_long y = 0; y < src.height; ++y) std::memcpy(PixelRow8(dst, y), PixelRow8(src, y), row);
+    return image;
+  }
+  PF_FloatMatrix scaling{};
+  scaling.mat[0][0] = scale_x;
+  scaling.mat[1][1] = scale_y;
+  scaling.mat[2][2] = 1.0;
+  PF_CompositeMode copy{};
+  copy.xfer = PF_Xfer_COPY;
+  copy.opacity = 255;
+  const PF_Err err =
+      TransformWorld(HostThreadPool(host), src, AlphaMode::kStraight, copy, {&scaling, 1}, true, nullptr, dst);
+  if (err != PF_Err_NONE) throw FrameError("the footage frame cannot be scaled (error " + std::to_string(err) + ")");
+  return image;
+}
+
+// The layer's time in seconds at `comp_time`.
+double LayerSeconds(const Layer& layer, const A_Time& comp_time) { return Seconds(CompToLayerTime(layer, comp_time)); }
+
+LayerImage PrecompImage(Host& host, CompRender& render, const Layer& layer, const A_Time& comp_time) {
+  Composition* inner = layer.composition.empty() ? nullptr : host.project().FindComposition(layer.composition);
+  if (inner == nullptr) throw FrameError("the layer " + layer.name + " names no composition");
+  LayerImage image;
+  image.geometry.scale_x = render.scale_x;
+  image.geometry.scale_y = render.scale_y;
+  image.world = RenderComposition(host, render, *inner, CompTimeOfSeconds(*inner, LayerSeconds(layer, comp_time)));
+  image.geometry.width = image.world->width();
+  image.geometry.height = image.world->height();
+  return image;
+}
+
+// The layer's own pixels, before its effects.
+LayerImage RenderLayerSource(Host& host, CompRender& render, const Composition& comp, const Layer& layer,
+                             const A_Time& comp_time) {
+  switch (layer.type) {
+  case LayerType::kImage:
+  case LayerType::kVideo:
+    return FootageImage(host, layer, LayerSeconds(layer, comp_time), render.scale_x, render.scale_y);
+  case LayerType::kPrecomp:
+    return PrecompImage(host, render, layer, comp_time);
+  default:
+    return RenderLayerImage(host, comp, layer, Seconds(comp_time), render.scale_x, render.scale_y);
+  }
+}
+
+struct EffectOutcome {
+  PF_Err err = PF_Err_NONE;
+  std::string return_msg;
+  PF_OutFlags out_flags = 0;
+  FrameTimes times;
+  LayerImage output;
+};
+
+// One PF_Cmd_RENDER of `target`'s instance with `input` at params[0], into an
+// output world of the input's frame.
+EffectOutcome ApplyEffect(Host& host, const CompRender& render, const HostTarget& target, const LayerImage& input) {
+  TargetScope scope(host, target);
+  NestedCommandRecords records(host);
+  EffectOutcome outcome;
+  outcome.output.geometry = input.geometry;
+  outcome.output.world = NewWorld(input.geometry.width, input.geometry.height, "the layer frame");
+  PF_EffectWorld input_world = input.world->View();
+  PF_EffectWorld output_world = outcome.output.world->View();
+  const double seconds = Seconds(target.comp_time);
+
+  host.PrepareCommandRecords();
+  const bool downsampled = render.scale_x != 1.0 || render.scale_y != 1.0;
+  FrameGeometry full = input.geometry;
+  if (downsampled) {
+    full = LayerFrameAt(host.project(), *target.comp, *target.layer, HostTextCache(host), seconds, 1.0, 1.0);
+  }
+  WriteFrameRecords(render.options, input.geometry, full, host.in_data());
+  outcome.times = FrameTimesAt(*target.comp, *target.layer, target.comp_time);
+  {
+    ParamArray params(*target.effect, seconds, &input_world);
+    HandedParams handed(host, params);
+    outcome.err = host.SendCommand(PF_Cmd_RENDER, params.data(), &output_world);
+  }
+  outcome.return_msg = host.ReturnMessage();
+  outcome.out_flags = host.out_data().out_flags;
+  return outcome;
+}
+
+A_u_char OpacityByte(const Layer& layer, double seconds) {
+  const double percent = std::clamp(layer.opacity.At(seconds), 0.0, 100.0);
+  return A_u_char(std::lround(percent * 2.55));
+}
+
+} // namespace
+
+double DownsampleFactor(const PF_RationalScale& s) {
+  if (s.num <= 0 || s.den == 0) throw FrameError("a downsample factor must be positive");
+  return double(s.num) / double(s.den);
+}
+
+std::unique_ptr<WorldBuffer> RenderComposition(Host& host, CompRender& render, Composition& comp,
+                                               const A_Time& comp_time) {
+  std::unique_ptr<WorldBuffer> frame = NewCompFrame(host, comp, render.scale_x, render.scale_y);
+  const PF_EffectWorld frame_world = frame->View();
+  const double seconds = Seconds(comp_time);
+  for (auto it = comp.layers.rbegin(); it != comp.layers.rend(); ++it) {
+    Layer& layer = *it;
+    if (layer.type == LayerType::kNull || !layer.Shows(seconds)) continue;
+    LayerImage image = RenderLayerSource(host, render, comp, layer, comp_time);
+    bool failed = false;
+    const bool kept = &layer == render.kept_layer;
+    for (EffectInstance& effect : layer.effects) {
+      EffectOutcome outcome = ApplyEffect(host, render, HostTarget{&comp, &layer, &effect, comp_time}, image);
+      image = std::move(outcome.output);
+      if (kept) {
+        render.out_flags = outcome.out_flags;
+        render.times = outcome.times;
+      }
+      if (outcome.err != PF_Err_NONE) {
+        if (render.err == PF_Err_NONE) {
+          render.err = outcome.err;
+          render.return_msg = outcome.return_msg;
+        }
+        failed = true;
+        break;
+      }
+    }
+    if (!failed) {
+      const PF_FloatMatrix placement = WorldToCompMatrix(image.geometry, LayerToCompMatrixAt(comp, layer, seconds));
+      CompositeLayerInto(host, image.world->View(), placement, OpacityByte(layer, seconds), frame_world);
+    }
+    if (kept) {
+      render.geometry = image.geometry;
+      render.layer_output = std::move(image.world);
+    }
+  }
+  return frame;
+}
+
+LayerImage RenderEffectInput(Host& host, const HostTarget& target, double scale_x, double scale_y) {
+  CompRender render;
+  render.scale_x = scale_x;
+  render.scale_y = scale_y;
+  LayerImage image = RenderLayerSource(host, render, *target.comp, *target.layer, target.comp_time);
+  for (EffectInstance& effect : target.layer->effects) {
+    if (&effect == target.effect) break;
+    EffectOutcome outcome =
+        ApplyEffect(host, render, HostTarget{target.comp, target.layer, &effect, target.comp_time}, image);
+    if (outcome.err != PF_Err_NONE) {
+      throw FrameError("an effect before the instance failed (error " + std::to_string(outcome.err) + ")");
+    }
+    image = std::move(outcome.output);
+  }
+  if (render.err != PF_Err_NONE) throw FrameError("an effect inside the layer's precomposition failed");
+  return image;
+}
+
+} // namespace minihost
