@@ -8,14 +8,18 @@
 
 #include "minihost/pixels/blend_mode.h"
 #include "minihost/pixels/blending.h"
+#include "minihost/pixels/transform.h"
 #include "pixel_test_support.h"
 
 namespace {
 
 using minihost::BlendMode;
 using pixel_test::Argb;
+using pixel_test::PixelHostTest;
 using pixel_test::Same;
 using pixel_test::Show;
+using pixel_test::TestWorld;
+using pixel_test::Translation;
 
 TEST(BlendModeNames, EveryModeRoundTripsThroughTheNameScenesUse) {
   const std::set<std::string_view> scene_names = {"normal",  "add",     "screen", "multiply",
@@ -171,6 +175,108 @@ TEST(BlendFormula, NormalIsExactlyCompositeInFront) {
   }
   EXPECT_EQ(mismatches, 0) << "first: " << first;
   EXPECT_GT(compared, 20000);
+}
+
+class CompositeLayerTest : public PixelHostTest {
+ protected:
+  // Every pixel of `world` is `inside` within `r` and `outside` elsewhere;
+  // the first pixel that is not, described, or empty.
+  static std::string FirstOff(TestWorld& world, const PF_Rect& r, const PF_Pixel8& inside, const PF_Pixel8& outside) {
+    for (A_long y = 0; y < world.world().height; ++y) {
+      for (A_long x = 0; x < world.world().width; ++x) {
+        const bool in = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+        const PF_Pixel8& want = in ? inside : outside;
+        if (!Same(world.at(x, y), want)) {
+          return "at " + std::to_string(x) + "," + std::to_string(y) + ": " + Show(world.at(x, y)) + ", expected " +
+                 Show(want);
+        }
+      }
+    }
+    return "";
+  }
+};
+
+TEST_F(CompositeLayerTest, ALayerPlacedByATranslationBlendsWhereItLands) {
+  // Moved by whole pixels, each destination pixel samples one layer pixel
+  // exactly, so the layer's pixels blend as the table's opaque-over-opaque
+  // column says; opacity above 1 is held to 1.
+  for (const BlendCase& c : kBlendCases) {
+    for (const float opacity : {1.0f, 1.5f}) {
+      TestWorld layer(Worlds(), 2, 2), comp(Worlds(), 6, 4);
+      layer.FillWith(kLayer);
+      comp.FillWith(kBeneath);
+      const PF_FloatMatrix placement = Translation(2, 1);
+      ASSERT_EQ(minihost::CompositeLayer(host, layer.world(), {&placement, 1}, opacity, c.mode, comp.world()),
+                PF_Err_NONE);
+      EXPECT_EQ(FirstOff(comp, PF_Rect{2, 1, 4, 3}, c.expected[0], kBeneath), "")
+          << minihost::BlendModeName(c.mode) << " at opacity " << opacity;
+    }
+  }
+}
+
+TEST_F(CompositeLayerTest, SeveralMatricesDrawAStreakOfTheLayerAveragedAlongItsPath) {
+  // A one-pixel layer moved from (1, 1) to (4, 1): a path of 3 pixels takes
+  // 4 sub-samples, at x = 1, 2, 3, 4, so each of those pixels holds the layer
+  // at a quarter of its alpha. Multiplied onto an opaque destination that is
+  // co = 0.75 cb + 0.25 cs cb: red 51 (0.75 + 0.25 x 0.8) = 48.45,
+  // green 153 (0.75 + 0.05) = 122.4, blue 102 (0.75 + 0.1) = 86.7.
+  TestWorld layer(Worlds(), 1, 1), comp(Worlds(), 7, 3);
+  layer.FillWith(kLayer);
+  comp.FillWith(kBeneath);
+  const PF_FloatMatrix shutter[] = {Translation(1, 1), Translation(4, 1)};
+  ASSERT_EQ(minihost::CompositeLayer(host, layer.world(), shutter, 1.0f, BlendMode::kMultiply, comp.world()),
+            PF_Err_NONE);
+  EXPECT_EQ(FirstOff(comp, PF_Rect{1, 1, 5, 2}, Argb(255, 48, 122, 87), kBeneath), "");
+}
+
+TEST_F(CompositeLayerTest, NormalGivesWhatTransformWorldGivesInFront) {
+  TestWorld layer(Worlds(), 12, 7);
+  for (A_long y = 0; y < 7; ++y) {
+    for (A_long x = 0; x < 12; ++x) layer.at(x, y) = Argb(40 + 18 * x, 200 - 9 * y, 20 * y, 90 + x);
+  }
+  const double turn = 20 * M_PI / 180;
+  const PF_FloatMatrix turned{
+      {{std::cos(turn), std::sin(turn), 0}, {-std::sin(turn), std::cos(turn), 0}, {9.3, 4.6, 1}}};
+  PF_FloatMatrix moved = turned;
+  moved.mat[2][0] += 5.5;
+  moved.mat[2][1] += 2.25;
+  const PF_FloatMatrix shutter[] = {turned, moved};
+  TestWorld by_layer(Worlds(), 32, 24), by_transform(Worlds(), 32, 24);
+  for (TestWorld* w : {&by_layer, &by_transform}) w->FillWith(Argb(200, 10, 10, 200));
+
+  ASSERT_EQ(minihost::CompositeLayer(host, layer.world(), shutter, 1.0f, BlendMode::kNormal, by_layer.world()),
+            PF_Err_NONE);
+  const PF_CompositeMode in_front{PF_Xfer_IN_FRONT, 0, 255, false, 0};
+  ASSERT_EQ(
+      Transform().transform_world(host.effect_ref(), PF_Quality_HI, PF_MF_Alpha_STRAIGHT, PF_Field_FRAME,
+                                  &layer.world(), &in_front, nullptr, shutter, 2, true, nullptr, &by_transform.world()),
+      PF_Err_NONE);
+  int different = 0, changed = 0;
+  for (A_long y = 0; y < 24; ++y) {
+    for (A_long x = 0; x < 32; ++x) {
+      different += !Same(by_layer.at(x, y), by_transform.at(x, y));
+      changed += !Same(by_layer.at(x, y), Argb(200, 10, 10, 200));
+    }
+  }
+  EXPECT_EQ(different, 0);
+  EXPECT_GT(changed, 100);
+}
+
+TEST_F(CompositeLayerTest, ZeroOpacityAndRefusedCallsLeaveTheCompositionAlone) {
+  TestWorld layer(Worlds(), 3, 3), comp(Worlds(), 5, 5);
+  layer.FillWith(kLayer);
+  comp.FillWith(kBeneathPart);
+  const PF_FloatMatrix placement = Translation(1, 1);
+  const std::span<const PF_FloatMatrix> one(&placement, 1);
+  EXPECT_EQ(minihost::CompositeLayer(host, layer.world(), one, 0.0f, BlendMode::kAdd, comp.world()), PF_Err_NONE);
+  EXPECT_EQ(minihost::CompositeLayer(host, layer.world(), one, -0.5f, BlendMode::kScreen, comp.world()), PF_Err_NONE);
+  EXPECT_EQ(minihost::CompositeLayer(host, layer.world(), {}, 1.0f, BlendMode::kNormal, comp.world()),
+            PF_Err_BAD_CALLBACK_PARAM);
+  EXPECT_EQ(minihost::CompositeLayer(host, layer.world(), one, NAN, BlendMode::kNormal, comp.world()),
+            PF_Err_BAD_CALLBACK_PARAM);
+  EXPECT_EQ(minihost::CompositeLayer(host, layer.world(), one, 1.0f, BlendMode(99), comp.world()),
+            PF_Err_BAD_CALLBACK_PARAM);
+  EXPECT_EQ(FirstOff(comp, PF_Rect{}, kBeneathPart, kBeneathPart), "");
 }
 
 } // namespace
