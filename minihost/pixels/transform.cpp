@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "minihost/pixels/blending.h"
 #include "minihost/pixels/compositing.h"
 #include "minihost/pixels/matrix.h"
 #include "minihost/pixels/pixel_state.h"
@@ -189,6 +190,45 @@ std::vector<SubSample> PlanSubSamples(std::span<const PF_FloatMatrix> forward, A
   return samples;
 }
 
+// The destination pixels that the source, placed along the path of `forward`
+// (source to destination) matrices, can reach inside `dest_rect`: each is
+// handed with the source averaged over the sub-samples, premultiplied, to
+// write(average, pixel), a pixel without any source with a zero average.
+// Rows run on the pool, each thread summing a row in its own slice of sums.
+template <typename Write>
+PF_Err PlaceAveraged(ThreadPool& pool, const PF_EffectWorld& src, AlphaMode alpha,
+                     std::span<const PF_FloatMatrix> forward, const PF_Rect* dest_rect, const PF_EffectWorld& dst,
+                     long long* pixels_visited, const Write& write) {
+  PF_Rect box{};
+  const std::vector<SubSample> samples = PlanSubSamples(forward, src.width, src.height, &box);
+  const int count = int(samples.size());
+  box = IntersectRects(box, ClipToWorld(dest_rect, dst));
+  if (RectIsEmpty(box)) return PF_Err_NONE;
+
+  const A_long width = box.right - box.left;
+  std::vector<PremulPixel> sums;
+  try {
+    sums.resize(std::size_t(width) * std::size_t(pool.size()));
+  } catch (const std::bad_alloc&) {
+    return PF_Err_OUT_OF_MEMORY;
+  }
+  const float weight = 1.0f / float(count);
+  const PF_Err err =
+      pool.ParallelForPixels(box.bottom - box.top, RectArea(box) * count, [&](int thread, long row) -> PF_Err {
+        const A_long y = box.top + A_long(row);
+        PremulPixel* row_sums = sums.data() + std::size_t(width) * std::size_t(thread);
+        std::fill(row_sums, row_sums + width, PremulPixel{});
+        for (const SubSample& sample : samples) {
+          if (sample.valid) AccumulateRow(src, alpha, sample, y, box.left, box.right, row_sums);
+        }
+        PF_Pixel8* out = PixelRow8(dst, y);
+        for (A_long x = box.left; x < box.right; ++x) write(Scale(row_sums[x - box.left], weight), out[x]);
+        return PF_Err_NONE;
+      });
+  if (pixels_visited != nullptr) *pixels_visited = RectArea(box); // every row of the box is walked
+  return err;
+}
+
 } // namespace
 
 PF_Err TransformWorld(ThreadPool& pool, const PF_EffectWorld& src, AlphaMode alpha, const PF_CompositeMode& mode,
@@ -203,50 +243,30 @@ PF_Err TransformWorld(ThreadPool& pool, const PF_EffectWorld& src, AlphaMode alp
       if (!InvertMatrix(m, &m)) return PF_Err_NONE; // a singular matrix places nothing
     }
   }
-  PF_Rect box{};
-  const std::vector<SubSample> samples = PlanSubSamples(forward, src.width, src.height, &box);
-  const int count = int(samples.size());
-  box = IntersectRects(box, ClipToWorld(dest_rect, dst));
-  if (RectIsEmpty(box)) return PF_Err_NONE;
-
-  // Each thread sums the sub-samples of one row in its own slice of `sums`.
-  const A_long width = box.right - box.left;
-  std::vector<PremulPixel> sums;
-  try {
-    sums.resize(std::size_t(width) * std::size_t(pool.size()));
-  } catch (const std::bad_alloc&) {
-    return PF_Err_OUT_OF_MEMORY;
-  }
   const float opacity = OpacityOf(mode);
-  const float weight = 1.0f / float(count);
   // In front and behind, a pixel without any source leaves the destination as it is.
   const bool keeps_destination_without_source = mode.xfer != PF_Xfer_COPY;
-  const PF_Err err =
-      pool.ParallelForPixels(box.bottom - box.top, RectArea(box) * count, [&](int thread, long row) -> PF_Err {
-        const A_long y = box.top + A_long(row);
-        PremulPixel* row_sums = sums.data() + std::size_t(width) * std::size_t(thread);
-        std::fill(row_sums, row_sums + width, PremulPixel{});
-        for (const SubSample& sample : samples) {
-          if (sample.valid) AccumulateRow(src, alpha, sample, y, box.left, box.right, row_sums);
-        }
-        PF_Pixel8* out = PixelRow8(dst, y);
-        for (A_long x = box.left; x < box.right; ++x) {
-          const PremulPixel& sum = row_sums[x - box.left];
-          if (sum.alpha == 0 && keeps_destination_without_source) continue; // as Composite would leave it
-          out[x] = Composite(mode.xfer, Scale(sum, weight), opacity, out[x]);
-        }
-        return PF_Err_NONE;
-      });
-  if (pixels_visited != nullptr) *pixels_visited = RectArea(box); // every row of the box is walked
+  return PlaceAveraged(pool, src, alpha, forward, dest_rect, dst, pixels_visited,
+                       [&](const PremulPixel& average, PF_Pixel8& out) {
+                         if (average.alpha == 0 && keeps_destination_without_source) return;
+                         out = Composite(mode.xfer, average, opacity, out);
+                       });
+}
 
-  return err;
+PF_Err CompositeLayer(Host& host, const PF_EffectWorld& src, std::span<const PF_FloatMatrix> src_to_dst, float opacity,
+                      BlendMode mode, const PF_EffectWorld& dst) {
+  if (src_to_dst.empty() || std::isnan(opacity) || BlendModeName(mode).empty()) return PF_Err_BAD_CALLBACK_PARAM;
+  opacity = std::clamp(opacity, 0.0f, 1.0f);
+  if (opacity == 0.0f) return PF_Err_NONE; // the layer adds nothing
+  return PlaceAveraged(HostThreadPool(host), src, AlphaMode::kStraight, src_to_dst, nullptr, dst, nullptr,
+                       [&](const PremulPixel& average, PF_Pixel8& out) {
+                         if (average.alpha != 0) out = CompositeBlended(mode, average, opacity, out);
+                       });
 }
 
 PF_Err CompositeWorldInFront(Host& host, const PF_EffectWorld& src, const PF_FloatMatrix& src_to_dst, A_u_char opacity,
                              const PF_EffectWorld& dst) {
-  const PF_CompositeMode mode{PF_Xfer_IN_FRONT, 0, opacity, false, 0};
-  return TransformWorld(HostThreadPool(host), src, AlphaMode::kStraight, mode, std::span(&src_to_dst, 1), true, nullptr,
-                        dst);
+  return CompositeLayer(host, src, std::span(&src_to_dst, 1), opacity * (1.0f / 255.0f), BlendMode::kNormal, dst);
 }
 
 } // namespace minihost

@@ -1,12 +1,14 @@
 // transform_world: an 8-bit world of straight or premultiplied colour mapped
 // through a matrix onto a world of straight colour, sampled bilinearly and
-// composited with a transfer mode.
+// composited with a transfer mode; and the host's own compositing of a layer,
+// the same placement finished with a blend mode.
 // With several matrices the source is averaged over sub-samples along the
 // path from the first matrix to the last, which draws a motion streak.
 #pragma once
 
 #include <span>
 
+#include "minihost/pixels/blend_mode.h"
 #include "minihost/pixels/compositing.h"
 #include "minihost/pixels/thread_pool.h"
 #include "pf_world.h"
@@ -40,9 +42,17 @@ PF_Err TransformWorld(ThreadPool& pool, const PF_EffectWorld& src, AlphaMode alp
                       std::span<const PF_FloatMatrix> matrices, bool src2dst, const PF_Rect* dest_rect,
                       const PF_EffectWorld& dst, long long* pixels_visited = nullptr);
 
-// The host's own compositing (a layer's world into its composition): `src`,
-// straight colour as every world of the host, in front of `dst`, placed by
-// `src_to_dst`, with `opacity`, on the host's thread pool.
+// The host's own compositing of a layer's world into its composition: `src`,
+// straight colour as every world of the host, blended onto `dst` with `mode`
+// at `opacity` (0 to 1; beyond is held to it), placed by the `src_to_dst`
+// matrix, or with several matrices (the layer's placements across the
+// shutter) averaged along their path as TransformWorld does, on the host's
+// thread pool. Zero opacity leaves `dst` as it is. No matrix, a NaN opacity
+// or a value that names no mode is refused.
+PF_Err CompositeLayer(Host& host, const PF_EffectWorld& src, std::span<const PF_FloatMatrix> src_to_dst, float opacity,
+                      BlendMode mode, const PF_EffectWorld& dst);
+
+// CompositeLayer in front (normal) by one matrix, with the opacity as a byte.
 PF_Err CompositeWorldInFront(Host& host, const PF_EffectWorld& src, const PF_FloatMatrix& src_to_dst, A_u_char opacity,
                              const PF_EffectWorld& dst);
 

@@ -27,6 +27,8 @@ inline bool Same(const PF_Pixel8& a, const PF_Pixel8& b) {
   return a.alpha == b.alpha && a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
 
+inline PF_FloatMatrix Translation(double tx, double ty) { return PF_FloatMatrix{{{1, 0, 0}, {0, 1, 0}, {tx, ty, 1}}}; }
+
 // "(alpha, red, green, blue)".
 inline std::string Show(const PF_Pixel8& p) {
   return "(" + std::to_string(p.alpha) + ", " + std::to_string(p.red) + ", " + std::to_string(p.green) + ", " +

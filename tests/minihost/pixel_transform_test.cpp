@@ -18,8 +18,8 @@ using pixel_test::Argb;
 using pixel_test::PixelHostTest;
 using pixel_test::Same;
 using pixel_test::TestWorld;
+using pixel_test::Translation;
 
-PF_FloatMatrix Translation(double tx, double ty) { return PF_FloatMatrix{{{1, 0, 0}, {0, 1, 0}, {tx, ty, 1}}}; }
 PF_FloatMatrix Scaling(double sx, double sy) { return PF_FloatMatrix{{{sx, 0, 0}, {0, sy, 0}, {0, 0, 1}}}; }
 
 // The point (x, y) turned by `degrees` about (cx, cy).
