@@ -7,7 +7,8 @@
 //
 // Checks, besides the sanitizers and the fuzzer's time limit: every rejection
 // is one of the tool's input errors, and its text, as the user would see it,
-// is one non-empty line; what is accepted lies inside the loader's bounds.
+// is one non-empty line without control characters; what is accepted lies
+// inside the loader's bounds.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -36,10 +37,15 @@ using namespace ravelline_render;
   std::abort();
 }
 
+// One line, and no control character in it: what the text repeats from the
+// scene or an override is escaped.
 void CheckOneLine(const std::string& text) {
   if (text.empty()) Fail("an empty error text");
   if (text.find('\n') != std::string::npos || text.find('\r') != std::string::npos) {
     Fail("an error text of more than one line: " + text);
+  }
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20) Fail("an error text with a control character: " + text);
   }
 }
 

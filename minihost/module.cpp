@@ -6,6 +6,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "minihost/shown_text.h"
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -60,17 +62,17 @@ using ImagePtr = std::unique_ptr<std::remove_pointer_t<HMODULE>, ImageRelease>;
 std::vector<uint8_t> ReadPropertyListResource(const std::string& path) {
   ImagePtr image(LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
   if (!image) {
-    throw ModuleError("cannot read resources of " + path + ": LoadLibraryEx failed with code " +
+    throw ModuleError("cannot read resources of " + ShownName(path) + ": LoadLibraryEx failed with code " +
                       std::to_string(GetLastError()));
   }
   HRSRC resource =
       FindResourceExA(image.get(), "PIPL", MAKEINTRESOURCEA(kPropertyListResourceId), kPropertyListLanguage);
   if (resource == nullptr) resource = FindResourceA(image.get(), MAKEINTRESOURCEA(kPropertyListResourceId), "PIPL");
-  if (resource == nullptr) throw ModuleError("module " + path + " has no PIPL resource 16000");
+  if (resource == nullptr) throw ModuleError("module " + ShownName(path) + " has no PIPL resource 16000");
   const DWORD size = SizeofResource(image.get(), resource);
   HGLOBAL loaded = LoadResource(image.get(), resource);
   const auto* data = static_cast<const uint8_t*>(loaded != nullptr ? LockResource(loaded) : nullptr);
-  if (data == nullptr) throw ModuleError("cannot load the PIPL resource of " + path);
+  if (data == nullptr) throw ModuleError("cannot load the PIPL resource of " + ShownName(path));
   return std::vector<uint8_t>(data, data + size);
 }
 #endif
@@ -89,7 +91,7 @@ std::vector<uint8_t> ReadModulePropertyList(const std::string& path) {
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
-  if (!file) throw ModuleError("cannot read " + path);
+  if (!file) throw ModuleError("cannot read " + ShownName(path));
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
@@ -99,10 +101,12 @@ std::unique_ptr<Module> Module::Load(const std::string& path) {
   module->list_ = ParsePropertyList(ReadModulePropertyList(path));
   std::string error;
   module->library_ = OpenLibrary(path, &error);
-  if (module->library_ == nullptr) throw ModuleError("cannot load module " + path + ": " + error);
+  if (module->library_ == nullptr)
+    throw ModuleError("cannot load module " + ShownName(path) + ": " + EscapedText(error));
   module->main_ = reinterpret_cast<PF_EffectMainFunc>(FindSymbol(module->library_, module->list_.entry_point));
   if (module->main_ == nullptr)
-    throw ModuleError("module " + path + " has no entry point named '" + module->list_.entry_point + "'");
+    throw ModuleError("module " + ShownName(path) + " has no entry point named '" +
+                      EscapedText(module->list_.entry_point) + "'");
   module->registration_ =
       reinterpret_cast<PF_PluginDataEntryFunc>(FindSymbol(module->library_, "PluginDataEntryFunction"));
   return module;

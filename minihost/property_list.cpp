@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "minihost/shown_text.h"
+
 namespace minihost {
 namespace {
 
@@ -49,7 +51,7 @@ std::string CodeString(uint32_t code) {
 
 std::string PascalString(const std::vector<uint8_t>& data, const std::string& key) {
   if (data.empty() || size_t(data[0]) + 1 > data.size())
-    throw PropertyListError("property '" + key + "' holds a malformed counted string");
+    throw PropertyListError("property '" + EscapedText(key) + "' holds a malformed counted string");
   return std::string(data.begin() + 1, data.begin() + 1 + data[0]);
 }
 
@@ -57,11 +59,11 @@ std::string CString(const std::vector<uint8_t>& data, const std::string& key) {
   for (size_t i = 0; i < data.size(); ++i) {
     if (data[i] == 0) return std::string(data.begin(), data.begin() + long(i));
   }
-  throw PropertyListError("property '" + key + "' holds an unterminated string");
+  throw PropertyListError("property '" + EscapedText(key) + "' holds an unterminated string");
 }
 
 uint32_t Long(const std::vector<uint8_t>& data, const std::string& key) {
-  if (data.size() < 4) throw PropertyListError("property '" + key + "' is shorter than 4 bytes");
+  if (data.size() < 4) throw PropertyListError("property '" + EscapedText(key) + "' is shorter than 4 bytes");
   return uint32_t(data[0]) | (uint32_t(data[1]) << 8) | (uint32_t(data[2]) << 16) | (uint32_t(data[3]) << 24);
 }
 
@@ -81,8 +83,9 @@ PropertyList ParsePropertyList(const std::vector<uint8_t>& bytes) {
     const std::string key = CodeString(in.U32());
     in.U32(); // id
     const uint32_t length = in.U32();
-    if (vendor != "8BIM") throw PropertyListError("property '" + key + "' has vendor '" + vendor + "'");
-    if (!seen.insert(key).second) throw PropertyListError("property '" + key + "' appears twice");
+    if (vendor != "8BIM")
+      throw PropertyListError("property '" + EscapedText(key) + "' has vendor '" + EscapedText(vendor) + "'");
+    if (!seen.insert(key).second) throw PropertyListError("property '" + EscapedText(key) + "' appears twice");
     const std::vector<uint8_t> data = in.Bytes(length);
     in.Skip((4 - length % 4) % 4); // padding not counted in the length
     if (key == "kind") {
@@ -116,7 +119,8 @@ PropertyList ParsePropertyList(const std::vector<uint8_t>& bytes) {
       list.reserved_info = Long(data, key);
     }
   }
-  if (list.kind != "eFKT") throw PropertyListError("module kind is '" + list.kind + "', not an effect ('eFKT')");
+  if (list.kind != "eFKT")
+    throw PropertyListError("module kind is '" + EscapedText(list.kind) + "', not an effect ('eFKT')");
   if (list.entry_point.empty()) throw PropertyListError("property list names no entry point ('8664')");
   if (list.match_name.empty()) throw PropertyListError("property list holds no match name ('eMNA')");
   return list;

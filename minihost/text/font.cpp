@@ -10,6 +10,8 @@
 #include <cctype>
 #include <filesystem>
 
+#include "minihost/shown_text.h"
+
 namespace minihost {
 namespace {
 
@@ -23,28 +25,6 @@ struct FcConfigDeleter {
 // A configuration of our own, destroyed after the lookup: the process-wide
 // default one is never freed.
 using FcConfigPtr = std::unique_ptr<FcConfig, FcConfigDeleter>;
-
-// A font name or path inside a message: quoted, with quotes, backslashes and
-// control characters escaped, so that the message stays one line whatever
-// the name holds.
-std::string Quoted(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20 || byte == 0x7f) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xf];
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
 
 bool EndsWithIgnoreCase(std::string_view text, std::string_view suffix) {
   if (text.size() < suffix.size()) return false;
@@ -63,26 +43,26 @@ bool DeclaresFamily(FcPattern* match, const FcChar8* wanted) {
 
 FontLocation LocateByPattern(const std::string& name) {
   FcPatternPtr pattern(FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str())));
-  if (!pattern) throw FontError("font " + Quoted(name) + " is not a valid font name");
+  if (!pattern) throw FontError("font " + QuotedText(name) + " is not a valid font name");
   // The family asked for, read before substitution adds fallback families.
   FcChar8* family = nullptr;
   const std::string wanted = FcPatternGetString(pattern.get(), FC_FAMILY, 0, &family) == FcResultMatch
                                  ? reinterpret_cast<const char*>(family)
                                  : "";
   FcConfigPtr config(FcInitLoadConfigAndFonts());
-  if (!config) throw FontError("font " + Quoted(name) + ": fontconfig cannot load its configuration");
+  if (!config) throw FontError("font " + QuotedText(name) + ": fontconfig cannot load its configuration");
   FcConfigSubstitute(config.get(), pattern.get(), FcMatchPattern);
   FcDefaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
   FcPatternPtr match(FcFontMatch(config.get(), pattern.get(), &result));
-  if (!match || result != FcResultMatch) throw FontError("font " + Quoted(name) + " not found");
+  if (!match || result != FcResultMatch) throw FontError("font " + QuotedText(name) + " not found");
   if (!wanted.empty() && !DeclaresFamily(match.get(), reinterpret_cast<const FcChar8*>(wanted.c_str()))) {
-    throw FontError("font " + Quoted(name) + " not found");
+    throw FontError("font " + QuotedText(name) + " not found");
   }
   FcChar8* file = nullptr;
   int index = 0;
   if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) {
-    throw FontError("font " + Quoted(name) + " has no file");
+    throw FontError("font " + QuotedText(name) + " has no file");
   }
   FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
   return FontLocation{reinterpret_cast<const char*>(file), index};
@@ -114,7 +94,7 @@ FontLocation FindFont(const std::string& name_or_path) {
   if (!IsFontPath(name_or_path)) return LocateByPattern(name_or_path);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(name_or_path, ec)) {
-    throw FontError("font file " + Quoted(name_or_path) + " not found");
+    throw FontError("font file " + QuotedText(name_or_path) + " not found");
   }
   return FontLocation{name_or_path, 0};
 }
@@ -132,7 +112,7 @@ struct Font::Faces {
 };
 
 Font::Font(const FontLocation& location) : location_(location), faces_(std::make_unique<Faces>()) {
-  const std::string where = "font file " + Quoted(location.file);
+  const std::string where = "font file " + QuotedText(location.file);
   if (FT_Init_FreeType(&faces_->library) != 0) throw FontError("cannot start FreeType for " + where);
   if (FT_New_Face(faces_->library, location.file.c_str(), location.index, &faces_->face) != 0) {
     throw FontError(where + " cannot be opened");

@@ -26,9 +26,9 @@ std::string MessageOf(const std::string& name) {
 
 TEST(FontErrorTextTest, NamesTheFontInOneLine) {
   const NameCase cases[] = {
-      {"a family with a line break", "DejaVu Seri\nf", "\"DejaVu Seri\\x0af\""},
-      {"a family with a quote and a tab", "No \"Such\"\tFont", "\"No \\\"Such\\\"\\x09Font\""},
-      {"a path with a carriage return", "/no/such/dir\r/font.ttf", "\"/no/such/dir\\x0d/font.ttf\""},
+      {"a family with a line break", "DejaVu Seri\nf", "\"DejaVu Seri\\nf\""},
+      {"a family with a quote and a tab", "No \"Such\"\tFont", "\"No \\\"Such\\\"\\tFont\""},
+      {"a path with a carriage return", "/no/such/dir\r/font.ttf", "\"/no/such/dir\\r/font.ttf\""},
       {"a path with a backslash", "C:\\fonts\\missing.ttf", "\"C:\\\\fonts\\\\missing.ttf\""},
   };
   for (const NameCase& c : cases) {

@@ -13,6 +13,7 @@
 #include <iostream>
 #include <utility>
 
+#include "minihost/shown_text.h"
 #include "tools/ravelline_render/tool_errors.h"
 #include "tools/ravelline_render/unique_fd.h"
 
@@ -76,7 +77,7 @@ ChildProcess SpawnProgram(const std::vector<std::string>& argv, const ChildStrea
   }
   pid_t pid = -1;
   const int error = posix_spawn(&pid, pointers[0], &actions.actions, nullptr, pointers.data(), environ);
-  if (error != 0) throw RenderError("cannot start " + argv.front() + ": " + std::strerror(error));
+  if (error != 0) throw RenderError("cannot start " + minihost::ShownName(argv.front()) + ": " + std::strerror(error));
   return ChildProcess(pid);
 }
 

@@ -7,8 +7,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "minihost/host.h"
+#include "minihost/shown_text.h"
 #include "tools/ravelline_render/cores.h"
 #include "tools/ravelline_render/describe.h"
 #include "tools/ravelline_render/module_session.h"
@@ -27,6 +30,33 @@ int Describe(const std::string& module_path, bool json) {
     return kExitBadInput;
   }
   return PrintDescription(host, json, std::cout, std::cerr);
+}
+
+// CLI11's message with the words it quotes from the command line shown as
+// the tool's own messages show them: each argument, or the value after an
+// option's "=", that needs an escape (minihost::ShownName).
+std::string ParseErrorText(const std::string& message, int argc, char** argv) {
+  std::vector<std::string> typed;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    typed.push_back(argument);
+    const size_t equals = argument.find('=');
+    if (argument.rfind('-', 0) == 0 && equals != std::string::npos) typed.push_back(argument.substr(equals + 1));
+  }
+  std::erase_if(typed, [](const std::string& word) { return word.empty() || minihost::ShownName(word) == word; });
+  std::sort(typed.begin(), typed.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+  std::string text;
+  for (size_t at = 0; at < message.size();) {
+    const auto word = std::find_if(typed.begin(), typed.end(),
+                                   [&](const std::string& w) { return message.compare(at, w.size(), w) == 0; });
+    if (word == typed.end()) {
+      text += message[at++];
+    } else {
+      text += minihost::ShownName(*word);
+      at += word->size();
+    }
+  }
+  return text;
 }
 
 // Render processes when --jobs is not given: one per core the tool may use.
@@ -76,7 +106,7 @@ int RunOrThrow(int argc, char** argv) {
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::cerr << "ravelline-render: " << e.what() << " (see --help)\n";
+    std::cerr << "ravelline-render: " << ParseErrorText(e.what(), argc, argv) << " (see --help)\n";
     return kExitBadInput;
   }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "minihost/shown_text.h"
 #include "tools/ravelline_render/child_process.h"
 #include "tools/ravelline_render/tool_errors.h"
 
@@ -29,7 +30,7 @@ std::vector<std::string> ListedEncoders(std::string_view listing) {
 bool FfmpegHasEncoder(const std::string& ffmpeg, std::string_view encoder) {
   const ProgramOutput listing = RunForOutput({ffmpeg, "-hide_banner", "-nostdin", "-encoders"});
   if (!ExitedWithZero(listing.status))
-    throw RenderError(ffmpeg + " -encoders failed (" + WaitStatusText(listing.status) + ")");
+    throw RenderError(minihost::ShownName(ffmpeg) + " -encoders failed (" + WaitStatusText(listing.status) + ")");
   const std::vector<std::string> names = ListedEncoders(listing.out);
   return std::find(names.begin(), names.end(), encoder) != names.end();
 }

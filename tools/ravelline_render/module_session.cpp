@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "minihost/shown_text.h"
 #include "tools/ravelline_render/tool_errors.h"
 
 namespace ravelline_render {
@@ -17,7 +18,7 @@ void LoadEffectModule(minihost::Host& host, const std::string& path) {
   try {
     host.LoadModule(path);
   } catch (const std::exception& e) {
-    throw InputError("--module " + path + ": cannot load the module: " + e.what());
+    throw InputError("--module " + minihost::ShownName(path) + ": cannot load the module: " + e.what());
   }
 }
 

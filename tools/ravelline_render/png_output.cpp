@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "minihost/shown_text.h"
 #include "tools/ravelline_render/tool_errors.h"
 
 namespace ravelline_render {
@@ -69,26 +70,27 @@ void WritePng(const PF_EffectWorld& world, const std::filesystem::path& path) {
         png_image_write_to_file(&png.image, unfinished.c_str(), 0, world.data, png_int_32(world.rowbytes), nullptr);
   }
   if (written == 0) // libpng removes the file it could not finish
-    throw RenderError(path.string() + ": cannot write the PNG file: " + png.image.message);
+    throw RenderError(minihost::ShownName(path.string()) + ": cannot write the PNG file: " + png.image.message);
   std::error_code ec;
   std::filesystem::rename(unfinished, path, ec);
   if (ec) {
     std::filesystem::remove(unfinished, ec);
-    throw RenderError(path.string() + ": cannot write the PNG file: " + ec.message());
+    throw RenderError(minihost::ShownName(path.string()) + ": cannot write the PNG file: " + ec.message());
   }
 }
 
 std::unique_ptr<minihost::WorldBuffer> ReadPng(const std::filesystem::path& path) {
   PngImage png;
   if (png_image_begin_read_from_file(&png.image, path.c_str()) == 0)
-    throw RenderError(path.string() + ": cannot read the PNG file: " + png.image.message);
+    throw RenderError(minihost::ShownName(path.string()) + ": cannot read the PNG file: " + png.image.message);
   const A_long width = A_long(png.image.width);
   const A_long height = A_long(png.image.height);
-  if (!minihost::WorldSizeAllowed(width, height)) throw RenderError(path.string() + ": the image is too large");
+  if (!minihost::WorldSizeAllowed(width, height))
+    throw RenderError(minihost::ShownName(path.string()) + ": the image is too large");
   auto world = std::make_unique<minihost::WorldBuffer>(width, height, minihost::WorldFormat::kArgb8);
   png.image.format = PNG_FORMAT_ARGB; // 8 bits per channel: straight colour, as written
   if (png_image_finish_read(&png.image, nullptr, world->data(), png_int_32(world->rowbytes()), nullptr) == 0)
-    throw RenderError(path.string() + ": cannot read the PNG file: " + png.image.message);
+    throw RenderError(minihost::ShownName(path.string()) + ": cannot read the PNG file: " + png.image.message);
   return world;
 }
 

@@ -9,6 +9,7 @@
 #include "minihost/render/layer_frame.h"
 #include "minihost/render/layer_render.h"
 #include "minihost/render/ui_commands.h"
+#include "minihost/shown_text.h"
 #include "minihost/text/font.h"
 #include "minihost/text/text_cache.h"
 #include "minihost/time_base.h"
@@ -68,7 +69,7 @@ VideoFormat ChooseVideo(const RenderRequest& request, std::string* ffmpeg, std::
   if (ffmpeg->empty()) {
     missing = "ffmpeg is not on PATH";
   } else if (!FfmpegHasEncoder(*ffmpeg, VideoEncoder(wanted))) {
-    missing = *ffmpeg + " has no " + std::string(VideoEncoder(wanted)) + " encoder";
+    missing = minihost::ShownName(*ffmpeg) + " has no " + std::string(VideoEncoder(wanted)) + " encoder";
   } else {
     return wanted;
   }
@@ -82,15 +83,16 @@ void MakeOutputDir(const std::filesystem::path& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec || !std::filesystem::is_directory(dir))
-    throw InputError("-o " + dir.string() + ": cannot make the output directory" +
+    throw InputError("-o " + minihost::ShownName(dir.string()) + ": cannot make the output directory" +
                      (ec ? ": " + ec.message() : std::string(": a file of that name is in the way")));
 }
 
 void PressButton(minihost::Host& host, const std::string& identifier) {
   const int index = DeclaredParamIndex(host.project().effect(), identifier);
-  if (index < 0) throw InputError("--press-button " + identifier + ": the module declares no parameter of that name");
+  if (index < 0)
+    throw InputError("--press-button " + ShownText(identifier) + ": the module declares no parameter of that name");
   if (host.project().effect().params[size_t(index)].def.param_type != PF_Param_BUTTON)
-    throw InputError("--press-button " + identifier + ": that parameter is not a button");
+    throw InputError("--press-button " + ShownText(identifier) + ": that parameter is not a button");
   CheckCommand("the press of " + identifier, minihost::SendUserChangedParam(host, index), host.ReturnMessage());
   CheckHostBalanced(host, "the press of " + identifier);
 }

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "minihost/shown_text.h"
+
 namespace ravelline_render {
 namespace {
 
@@ -110,7 +112,7 @@ SceneDocument ParseSceneText(std::string_view text, std::string source, std::str
 }
 
 SceneDocument LoadSceneFile(const std::filesystem::path& path) {
-  const std::string source = path.string();
+  const std::string source = minihost::ShownName(path.string());
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) throw InputError(source + ": is a directory, not a scene file");
   std::ifstream file(path, std::ios::binary);
@@ -151,14 +153,14 @@ void ApplyOverride(SceneDocument& document, std::string_view assignment) {
   }
 
   Json* node = &document.json;
-  std::string walked;
+  std::string walked; // the path so far, written as the scene's errors write paths
   for (size_t i = 0; i < keys.size(); ++i) {
     const std::string& key = keys[i];
     if (key.empty()) throw InputError("--set " + ShownText(given) + ": the path has an empty key");
     if (!node->is_object())
       throw InputError("--set " + ShownText(given) + ": " + walked + " is " + DescribeValue(*node) +
                        ", not an object with keys");
-    walked += (walked.empty() ? "" : ".") + key;
+    walked = MemberPath(walked, key);
     Json& child = (*node)[key];
     if (i + 1 == keys.size()) {
       child = std::move(value);
@@ -167,7 +169,7 @@ void ApplyOverride(SceneDocument& document, std::string_view assignment) {
     }
     node = &child;
   }
-  document.overrides.push_back(SceneOverride{path, given});
+  document.overrides.push_back(SceneOverride{walked, given});
 }
 
 namespace {

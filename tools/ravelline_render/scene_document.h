@@ -18,13 +18,13 @@ constexpr size_t kMaxSceneBytes = 16 * 1024 * 1024;
 constexpr int kMaxSceneDepth = 32;
 
 struct SceneOverride {
-  std::string path;       // "effect.OPACITY", "layer.text"
+  std::string path;       // as errors write it: "effect.OPACITY", "layer.text", layer["odd key"]
   std::string assignment; // as given: "OPACITY=50"
 };
 
 struct SceneDocument {
   std::string name;   // the scene's name: the file's stem, or "demo"
-  std::string source; // what errors name: the file path, or "built-in demo scene"
+  std::string source; // what errors name: the file path (minihost::ShownName), or "built-in demo scene"
   Json json;
   std::vector<SceneOverride> overrides;
 };

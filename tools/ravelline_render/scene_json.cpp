@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "minihost/shown_text.h"
+
 namespace ravelline_render {
 namespace {
 
@@ -67,16 +69,7 @@ std::string NumberText(double value) {
   return text;
 }
 
-std::string QuotedText(std::string_view text) {
-  std::string shown(text.substr(0, kQuotedTextLimit));
-  // Cut on a character boundary: never inside a UTF-8 sequence.
-  while (!shown.empty() && shown.size() < text.size() &&
-         (static_cast<unsigned char>(text[shown.size()]) & 0xC0) == 0x80)
-    shown.pop_back();
-  std::string quoted = Json(shown).dump(-1, ' ', false, Json::error_handler_t::replace);
-  if (shown.size() < text.size()) quoted.insert(quoted.size() - 1, "...");
-  return quoted;
-}
+std::string QuotedText(std::string_view text) { return minihost::QuotedText(text, kQuotedTextLimit); }
 
 std::string ShownText(std::string_view text) {
   bool plain = !text.empty() && text.size() <= kQuotedTextLimit;

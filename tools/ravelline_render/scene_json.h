@@ -56,7 +56,8 @@ JsonNode ElementAt(const JsonNode& array, size_t index);
 std::string DescribeValue(const Json& value);
 // A number the way messages and ranges show it: "0.5", "100", "-1000".
 std::string NumberText(double value);
-// A user's key or text, quoted, escaped and cut to a readable length.
+// A user's key or text, quoted, escaped (minihost/shown_text.h) and cut to a
+// readable length.
 std::string QuotedText(std::string_view text);
 // The text as it is when it is short plain ASCII without spaces or quotes
 // ("95-100"), QuotedText otherwise.

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "minihost/shown_text.h"
 #include "tools/ravelline_render/effect_values.h"
 #include "tools/ravelline_render/scene_project.h"
 #include "tools/ravelline_render/tool_errors.h"
@@ -80,7 +81,7 @@ void WriteSceneFile(const nlohmann::ordered_json& scene, const std::filesystem::
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   if (file) file.write(text.data(), std::streamsize(text.size()));
   file.close();
-  if (!file) throw RenderError(path.string() + ": cannot write the project file");
+  if (!file) throw RenderError(minihost::ShownName(path.string()) + ": cannot write the project file");
 }
 
 } // namespace ravelline_render

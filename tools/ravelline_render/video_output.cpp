@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "minihost/pixels/world_buffer.h"
+#include "minihost/shown_text.h"
 #include "tools/ravelline_render/scene_json.h"
 #include "tools/ravelline_render/tool_errors.h"
 
@@ -246,12 +247,13 @@ void VideoWriter::Finish() {
   if (!ExitedWithZero(status)) ThrowEncoderFailure("failed", status);
   std::error_code ec;
   std::filesystem::rename(unfinished_, output_, ec);
-  if (ec) throw RenderError("cannot name the video " + output_.string() + ": " + ec.message());
+  if (ec) throw RenderError("cannot name the video " + minihost::ShownName(output_.string()) + ": " + ec.message());
   finished_ = true;
 }
 
 void VideoWriter::ThrowEncoderFailure(const std::string& what, int status) {
-  std::string message = "ffmpeg " + what + " (" + WaitStatusText(status) + ") writing " + output_.string();
+  std::string message =
+      "ffmpeg " + what + " (" + WaitStatusText(status) + ") writing " + minihost::ShownName(output_.string());
   const std::string said = LastLine(ReadAllFrom(messages_.get()));
   if (!said.empty()) message += ": " + said;
   throw RenderError(message);
