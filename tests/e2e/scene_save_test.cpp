@@ -14,6 +14,17 @@
 
 namespace {
 
+// The same constant, or the same keys each interpolating alike (a keyframed
+// value's constant is not saved).
+template <typename T>
+void ExpectSameAnimation(const minihost::Animated<T>& a, const minihost::Animated<T>& b) {
+  if (!a.IsAnimated()) {
+    EXPECT_EQ(a.constant, b.constant);
+  }
+  EXPECT_EQ(a.keyframes, b.keyframes);
+  for (size_t i = 0; i < a.keyframes.size(); ++i) EXPECT_EQ(a.InterpolationOf(i), b.InterpolationOf(i)) << "key " << i;
+}
+
 void ExpectSameLayer(const minihost::Layer& a, const minihost::Layer& b) {
   EXPECT_EQ(a.type, b.type);
   EXPECT_EQ(a.text, b.text);
@@ -29,12 +40,10 @@ void ExpectSameLayer(const minihost::Layer& a, const minihost::Layer& b) {
   EXPECT_EQ(a.time_stretch, b.time_stretch);
   EXPECT_EQ(a.motion_blur, b.motion_blur);
   EXPECT_EQ(a.frame_margin, b.frame_margin);
-  EXPECT_EQ(a.position.constant, b.position.constant);
-  EXPECT_EQ(a.position.keyframes, b.position.keyframes);
-  EXPECT_EQ(a.anchor_point.constant, b.anchor_point.constant);
-  EXPECT_EQ(a.scale.keyframes, b.scale.keyframes);
-  EXPECT_EQ(a.scale.constant, b.scale.constant);
-  EXPECT_EQ(a.rotation.keyframes, b.rotation.keyframes);
+  ExpectSameAnimation(a.position, b.position);
+  ExpectSameAnimation(a.anchor_point, b.anchor_point);
+  ExpectSameAnimation(a.scale, b.scale);
+  ExpectSameAnimation(a.rotation, b.rotation);
 }
 
 TEST(SceneSaveTest, ATextSceneSurvivesWritingAndReading) {
@@ -69,8 +78,7 @@ TEST(SceneSaveTest, ATextSceneSurvivesWritingAndReading) {
   ASSERT_EQ(mine.size(), theirs.size());
   for (size_t i = 1; i < mine.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(mine[i].value.constant, theirs[i].value.constant);
-    EXPECT_EQ(mine[i].value.keyframes, theirs[i].value.keyframes);
+    ExpectSameAnimation(mine[i].value, theirs[i].value);
   }
   // Short arrays stay on one line.
   EXPECT_NE(text.find("\"anchor_point\": [0, -62]"), std::string::npos) << text;
@@ -90,6 +98,50 @@ TEST(SceneSaveTest, ASolidSceneSurvivesWritingAndReading) {
   EXPECT_TRUE(setup.comp.transparent);
   EXPECT_NE(text.find("\"background\": \"transparent\""), std::string::npos) << text;
   EXPECT_EQ(text.find("\"text\""), std::string::npos) << "a solid has no text keys";
+}
+
+TEST(SceneSaveTest, EasedKeysSurviveWritingAndReading) {
+  using minihost::KeyInterpolation;
+  using minihost::TemporalEase;
+  minihost::Host host;
+  ravelline_render::LoadEffectModule(host, RAVELLINE_MODULE_PATH);
+  ravelline_render::SetUpEffect(host);
+  minihost::Layer& layer = host.project().layer;
+  layer.position.keyframes = {{0.0, {10, 20, 0}}, {0.4, {300, 20, 0}}, {1.1, {300, 240, 5}}};
+  layer.position.interpolation = {KeyInterpolation{false, {}, TemporalEase{812.5, 75}},
+                                  KeyInterpolation{false, TemporalEase{-0.1, 0.1}, TemporalEase{1e-3, 100}}};
+  layer.rotation.keyframes = {{0.0, 0.0}, {0.5, 90.0}, {1.0, 45.0}, {2.0, 0.0}};
+  layer.rotation.interpolation = {KeyInterpolation{true, {}, {}}, KeyInterpolation{},
+                                  KeyInterpolation{false, minihost::kEaseAtRest, minihost::kEaseAtRest}};
+  const ravelline_render::Json effect = ravelline_render::Json::parse(R"({"effect": {
+      "OPACITY": {"keyframes": [[0, 0, "ease"], [0.75, 100, {"in": [33.3, 12.25]}], [1, 50, "hold"], [2, 0]]},
+      "FILL_COLOR": {"keyframes": [[0, "#000000", {"out": [400, 60]}], [1, "#5a7800"]]},
+      "ORDER_MODIFIER": {"keyframes": [[0, 1, "hold"], [1, 6]]}}})");
+  ravelline_render::ApplyEffectValues(effect, host.project().effect);
+
+  const std::string text = ravelline_render::SceneText(ravelline_render::ProjectSceneJson(host.project()));
+  const auto reread = ravelline_render::ParseSceneText(text, "saved.json", "saved");
+  const auto setup = ravelline_render::ReadSceneSetup(reread.json);
+  minihost::Host other;
+  ravelline_render::LoadEffectModule(other, RAVELLINE_MODULE_PATH);
+  ravelline_render::SetUpEffect(other);
+  ravelline_render::ApplyEffectValues(reread.json, other.project().effect);
+
+  ExpectSameLayer(layer, setup.layer);
+  const auto& mine = host.project().effect.params;
+  const auto& theirs = other.project().effect.params;
+  ASSERT_EQ(mine.size(), theirs.size());
+  for (size_t i = 1; i < mine.size(); ++i) {
+    SCOPED_TRACE(i);
+    ExpectSameAnimation(mine[i].value, theirs[i].value);
+  }
+  for (double t = 0.0; t <= 2.0; t += 0.05) {
+    EXPECT_EQ(layer.position.At(t), setup.layer.position.At(t)) << t;
+    EXPECT_EQ(layer.rotation.At(t), setup.layer.rotation.At(t)) << t;
+  }
+  // The words where they say it all; linear keys carry no third element.
+  EXPECT_NE(text.find("[[0, 0, \"hold\"], [0.5, 90], [1, 45, \"ease\"], [2, 0]]"), std::string::npos) << text;
+  EXPECT_NE(text.find("[0.75, 100, {\"in\": [33.3, 12.25]}]"), std::string::npos) << text;
 }
 
 TEST(SceneSaveTest, ATimeBaseIsWrittenBackUnlessItIsTheFrameRatesDefault) {

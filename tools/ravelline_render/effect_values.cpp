@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tools/ravelline_render/param_names.h"
+#include "tools/ravelline_render/scene_keyframes.h"
 #include "tools/ravelline_render/scene_project.h"
 
 namespace ravelline_render {

@@ -9,8 +9,10 @@
 //   angle         degrees
 //
 // Any of them may be {"keyframes": [[time, value], ...]} unless the module
-// declared it PF_ParamFlag_CANNOT_TIME_VARY. Buttons and group markers hold no
-// value.
+// declared it PF_ParamFlag_CANNOT_TIME_VARY, each key with its interpolation
+// (scene_keyframes.h): sliders and angles ease over their value, colours over
+// their distance; popups and checkboxes hold from key to key whatever their
+// keys say. Buttons and group markers hold no value.
 #pragma once
 
 #include <functional>

@@ -13,7 +13,6 @@
 #include <string>
 #include <string_view>
 
-#include "minihost/animated.h"
 #include "tools/ravelline_render/tool_errors.h"
 
 namespace ravelline_render {
@@ -82,34 +81,5 @@ std::array<double, 3> ReadPoint(const JsonNode& node, const NumberRange& range, 
 // Whether a property node holds keyframes ({"keyframes": [...]}) rather
 // than a constant.
 bool IsKeyframed(const JsonNode& node);
-
-// A constant, or {"keyframes": [[time, value], ...]} with times in seconds,
-// strictly increasing. `read` reads one value node. With `may_vary` false,
-// keyframes are refused.
-template <typename T, typename Read>
-minihost::Animated<T> ReadAnimated(const JsonNode& node, Read read, bool may_vary = true) {
-  minihost::Animated<T> animated;
-  if (!IsKeyframed(node)) {
-    animated.constant = read(node);
-    return animated;
-  }
-  if (!may_vary) ThrowValueError(node, "this value cannot vary over time: expected a constant, got keyframes");
-  ExpectObject(node, {"keyframes"});
-  const JsonNode keys = *FindMember(node, "keyframes");
-  ExpectArray(keys, 1, kMaxKeyframes);
-  for (size_t i = 0; i < keys->size(); ++i) {
-    const JsonNode key = ElementAt(keys, i);
-    if (!key->is_array() || key->size() != 2)
-      ThrowValueError(key, "expected a keyframe [time, value], got " + DescribeValue(*key));
-    const JsonNode time_node = ElementAt(key, 0);
-    const double time = ReadNumber(time_node, kTimeRange);
-    if (!animated.keyframes.empty() && !(time > animated.keyframes.back().first))
-      ThrowValueError(time_node, "keyframe times must increase: " + NumberText(time) + " follows " +
-                                     NumberText(animated.keyframes.back().first));
-    animated.keyframes.emplace_back(time, read(ElementAt(key, 1)));
-  }
-  animated.constant = animated.keyframes.front().second;
-  return animated;
-}
 
 } // namespace ravelline_render

@@ -6,6 +6,7 @@
 #include "minihost/text/font.h"
 #include "minihost/text/text_layout.h"
 #include "minihost/time_base.h"
+#include "tools/ravelline_render/scene_keyframes.h"
 #include "tools/ravelline_render/scene_time_base.h"
 
 namespace ravelline_render {

@@ -62,13 +62,4 @@ nlohmann::ordered_json NumberJson(double value);
 // "#rrggbb", or "#rrggbbaa" when alpha is not 255.
 std::string ColorText(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha = 255);
 
-// A property as a constant, or {"keyframes": [[time, value], ...]}.
-template <typename T, typename Write>
-nlohmann::ordered_json AnimatedJson(const minihost::Animated<T>& animated, Write write) {
-  if (!animated.IsAnimated()) return write(animated.constant);
-  nlohmann::ordered_json keys = nlohmann::ordered_json::array();
-  for (const auto& [time, value] : animated.keyframes) keys.push_back({NumberJson(time), write(value)});
-  return {{"keyframes", std::move(keys)}};
-}
-
 } // namespace ravelline_render
