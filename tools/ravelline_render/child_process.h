@@ -30,6 +30,9 @@ class ChildProcess {
   // Ends the child at once (SIGKILL) and reaps it; returns its wait status
   // (that of its own end when it had ended already; 0 when it was reaped).
   int Kill();
+  // Forgets the child without ending it: a forked copy of the owner holds
+  // the parent's children, which are not its own to end.
+  void Release() { pid_ = -1; }
 
  private:
   pid_t pid_ = -1;
