@@ -92,11 +92,11 @@ TEST(SceneKeyframesTest, RefusesBadInterpolationsAtTheirPath) {
 class EasedEffectValuesTest : public ravelline_e2e::RenderModuleTest {
  protected:
   void Apply(const std::string& effect_json) {
-    ravelline_render::ApplyEffectValues(Json::parse("{\"effect\": " + effect_json + "}"), host.project().effect);
+    ravelline_render::ApplyEffectValues(Json::parse("{\"effect\": " + effect_json + "}"), host.project().effect());
   }
   const minihost::EffectParam& Param(const char* identifier) {
-    return host.project().effect.params.at(
-        size_t(std::max(1, ravelline_render::DeclaredParamIndex(host.project().effect, identifier))));
+    return host.project().effect().params.at(
+        size_t(std::max(1, ravelline_render::DeclaredParamIndex(host.project().effect(), identifier))));
   }
 };
 

@@ -106,7 +106,7 @@ TEST(SceneSaveTest, EasedKeysSurviveWritingAndReading) {
   minihost::Host host;
   ravelline_render::LoadEffectModule(host, RAVELLINE_MODULE_PATH);
   ravelline_render::SetUpEffect(host);
-  minihost::Layer& layer = host.project().layer;
+  minihost::Layer& layer = host.project().layer();
   layer.position.keyframes = {{0.0, {10, 20, 0}}, {0.4, {300, 20, 0}}, {1.1, {300, 240, 5}}};
   layer.position.interpolation = {KeyInterpolation{false, {}, TemporalEase{812.5, 75}},
                                   KeyInterpolation{false, TemporalEase{-0.1, 0.1}, TemporalEase{1e-3, 100}}};
@@ -117,7 +117,7 @@ TEST(SceneSaveTest, EasedKeysSurviveWritingAndReading) {
       "OPACITY": {"keyframes": [[0, 0, "ease"], [0.75, 100, {"in": [33.3, 12.25]}], [1, 50, "hold"], [2, 0]]},
       "FILL_COLOR": {"keyframes": [[0, "#000000", {"out": [400, 60]}], [1, "#5a7800"]]},
       "ORDER_MODIFIER": {"keyframes": [[0, 1, "hold"], [1, 6]]}}})");
-  ravelline_render::ApplyEffectValues(effect, host.project().effect);
+  ravelline_render::ApplyEffectValues(effect, host.project().effect());
 
   const std::string text = ravelline_render::SceneText(ravelline_render::ProjectSceneJson(host.project()));
   const auto reread = ravelline_render::ParseSceneText(text, "saved.json", "saved");
@@ -125,11 +125,11 @@ TEST(SceneSaveTest, EasedKeysSurviveWritingAndReading) {
   minihost::Host other;
   ravelline_render::LoadEffectModule(other, RAVELLINE_MODULE_PATH);
   ravelline_render::SetUpEffect(other);
-  ravelline_render::ApplyEffectValues(reread.json, other.project().effect);
+  ravelline_render::ApplyEffectValues(reread.json, other.project().effect());
 
   ExpectSameLayer(layer, setup.layer);
-  const auto& mine = host.project().effect.params;
-  const auto& theirs = other.project().effect.params;
+  const auto& mine = host.project().effect().params;
+  const auto& theirs = other.project().effect().params;
   ASSERT_EQ(mine.size(), theirs.size());
   for (size_t i = 1; i < mine.size(); ++i) {
     SCOPED_TRACE(i);
