@@ -15,6 +15,7 @@
 
 #include "minihost/animated.h"
 #include "minihost/footage/frame_source.h"
+#include "minihost/pixels/blend_mode.h"
 #include "pf_params.h"
 
 namespace minihost {
@@ -94,6 +95,7 @@ struct Layer {
   Animated<Vec3> scale{Vec3{100, 100, 100}};
   Animated<double> rotation{0.0};
   Animated<double> opacity{100.0}; // percent
+  BlendMode blend_mode = BlendMode::kNormal;
   // The effect instances applied to the layer, in order.
   std::vector<EffectInstance> effects;
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -55,17 +56,21 @@ std::unique_ptr<WorldBuffer> NewCompFrame(Host& host, const Composition& comp, d
   return frame;
 }
 
-void CompositeLayerInto(Host& host, const PF_EffectWorld& layer_world, const PF_FloatMatrix& world_to_comp,
-                        A_u_char opacity, const PF_EffectWorld& frame) {
-  if (layer_world.data == nullptr || opacity == 0) return;
+void CompositeLayerInto(Host& host, const PF_EffectWorld& layer_world, std::span<const PF_FloatMatrix> world_to_comp,
+                        float opacity, BlendMode mode, const PF_EffectWorld& frame) {
+  if (layer_world.data == nullptr || !(opacity > 0.0f) || world_to_comp.empty()) return;
   // Only the covered part of the layer is placed: transparent pixels add nothing.
   const PF_Rect covered = CoveredRect(layer_world);
   if (RectIsEmpty(covered)) return;
-  PF_FloatMatrix placement = world_to_comp;
-  for (int c = 0; c < 3; ++c) {
-    placement.mat[2][c] += covered.left * world_to_comp.mat[0][c] + covered.top * world_to_comp.mat[1][c];
+  std::array<PF_FloatMatrix, 2> placements{};
+  const size_t count = std::min(world_to_comp.size(), placements.size());
+  for (size_t i = 0; i < count; ++i) {
+    const PF_FloatMatrix& m = world_to_comp[i];
+    placements[i] = m;
+    for (int c = 0; c < 3; ++c) placements[i].mat[2][c] += covered.left * m.mat[0][c] + covered.top * m.mat[1][c];
   }
-  const PF_Err err = CompositeWorldInFront(host, SubWorld(layer_world, covered), placement, opacity, frame);
+  const PF_Err err = CompositeLayer(host, SubWorld(layer_world, covered), std::span(placements.data(), count),
+                                    std::min(opacity, 1.0f), mode, frame);
   if (err != PF_Err_NONE) throw FrameError("the layer cannot be composited (error " + std::to_string(err) + ")");
 }
 

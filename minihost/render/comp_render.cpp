@@ -1,6 +1,7 @@
 #include "minihost/render/comp_render.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -135,9 +136,25 @@ EffectOutcome ApplyEffect(Host& host, const CompRender& render, const HostTarget
   return outcome;
 }
 
-A_u_char OpacityByte(const Layer& layer, double seconds) {
-  const double percent = std::clamp(layer.opacity.At(seconds), 0.0, 100.0);
-  return A_u_char(std::lround(percent * 2.55));
+float OpacityAt(const Layer& layer, double seconds) {
+  return float(std::clamp(layer.opacity.At(seconds), 0.0, 100.0) / 100.0);
+}
+
+// Where the layer's world lands in the composition: at the frame's time, or,
+// under motion blur, at the shutter's opening and closing. A layer with
+// effects is placed once: its effects draw its motion themselves.
+size_t LayerPlacements(const Composition& comp, const Layer& layer, const FrameGeometry& geometry, double seconds,
+                       std::array<PF_FloatMatrix, 2>& out) {
+  const auto at = [&](double t) { return WorldToCompMatrix(geometry, LayerToCompMatrixAt(comp, layer, t)); };
+  if (!(comp.motion_blur && layer.motion_blur && layer.effects.empty()) || comp.shutter_angle <= 0.0) {
+    out[0] = at(seconds);
+    return 1;
+  }
+  const double frame_seconds = 1.0 / CompFrameRate(comp);
+  const double open = seconds + comp.shutter_phase / 360.0 * frame_seconds;
+  out[0] = at(open);
+  out[1] = at(open + comp.shutter_angle / 360.0 * frame_seconds);
+  return 2;
 }
 
 } // namespace
@@ -175,8 +192,10 @@ std::unique_ptr<WorldBuffer> RenderComposition(Host& host, CompRender& render, C
       }
     }
     if (!failed) {
-      const PF_FloatMatrix placement = WorldToCompMatrix(image.geometry, LayerToCompMatrixAt(comp, layer, seconds));
-      CompositeLayerInto(host, image.world->View(), placement, OpacityByte(layer, seconds), frame_world);
+      std::array<PF_FloatMatrix, 2> placements{};
+      const size_t count = LayerPlacements(comp, layer, image.geometry, seconds, placements);
+      CompositeLayerInto(host, image.world->View(), std::span(placements.data(), count), OpacityAt(layer, seconds),
+                         layer.blend_mode, frame_world);
     }
     if (kept) {
       render.geometry = image.geometry;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <stdexcept>
 
 #include "minihost/pixels/world_buffer.h"
@@ -37,10 +38,12 @@ LayerImage RenderLayerImage(Host& host, double comp_seconds, double scale_x, dou
 // black for a transparent composition. Throws FrameError when it is too large.
 std::unique_ptr<WorldBuffer> NewCompFrame(Host& host, const Composition& comp, double scale_x, double scale_y);
 
-// `layer_world` composited in front of `frame` with `opacity`, placed by
-// `world_to_comp` (bilinear sampling). Pixels stay straight colour, so the
-// edges of a transparent frame keep the layer's own colour. Throws FrameError.
-void CompositeLayerInto(Host& host, const PF_EffectWorld& layer_world, const PF_FloatMatrix& world_to_comp,
-                        A_u_char opacity, const PF_EffectWorld& frame);
+// `layer_world` composited into `frame` with `opacity` (0 to 1) and `mode`,
+// placed by `world_to_comp` (bilinear sampling): one matrix, or the matrices
+// at the shutter's opening and closing, between which the layer is averaged
+// (motion blur). Pixels stay straight colour, so the edges of a transparent
+// frame keep the layer's own colour. Throws FrameError.
+void CompositeLayerInto(Host& host, const PF_EffectWorld& layer_world, std::span<const PF_FloatMatrix> world_to_comp,
+                        float opacity, BlendMode mode, const PF_EffectWorld& frame);
 
 } // namespace minihost
