@@ -207,20 +207,20 @@ void FuzzLayer(FuzzedDataProvider& in, minihost::Project& project) {
 void Describe(minihost::Host& host, int frame, const minihost::FrameOptions& options) {
   const minihost::Project& p = host.project();
   std::string text;
-  for (char c : p.layer.text) text += (c >= 32 && c < 127) ? std::string(1, c) : "\\x" + std::to_string(uint8_t(c));
+  for (char c : p.layer().text) text += (c >= 32 && c < 127) ? std::string(1, c) : "\\x" + std::to_string(uint8_t(c));
   std::fprintf(stderr, "frame %d at 1/%u x 1/%u; text \"%s\" at %g px; motion blur comp %d layer %d\n", frame,
-               options.downsample_x.den, options.downsample_y.den, text.c_str(), p.layer.font_size, p.comp.motion_blur,
-               p.layer.motion_blur);
+               options.downsample_x.den, options.downsample_y.den, text.c_str(), p.layer().font_size,
+               p.comp.motion_blur, p.layer().motion_blur);
   auto keys = [](const char* name, const minihost::Animated<minihost::Vec3>& a) {
     std::fprintf(stderr, "%s %g %g", name, a.constant[0], a.constant[1]);
     for (const auto& [t, v] : a.keyframes) std::fprintf(stderr, " | %g: %g %g", t, v[0], v[1]);
     std::fprintf(stderr, "\n");
   };
-  keys("position", p.layer.position);
-  keys("anchor", p.layer.anchor_point);
-  keys("scale", p.layer.scale);
-  for (size_t i = 1; i < p.effect.params.size(); ++i) {
-    const auto& v = p.effect.params[i].value;
+  keys("position", p.layer().position);
+  keys("anchor", p.layer().anchor_point);
+  keys("scale", p.layer().scale);
+  for (size_t i = 1; i < p.effect().params.size(); ++i) {
+    const auto& v = p.effect().params[i].value;
     if (v.constant.empty()) continue;
     std::fprintf(stderr, "param %zu:", i);
     for (double x : v.constant) std::fprintf(stderr, " %g", x);
