@@ -84,8 +84,14 @@ int RunOrThrow(int argc, char** argv) {
   app.add_option("--downsample", request.downsample, "render at 1/F of the size (1 to 64)");
   app.add_option("--set", request.sets, "override a value: ID=VALUE for an effect parameter, a.b.c=VALUE for any")
       ->allow_extra_args(false);
-  app.add_option("--output", output, "comp: the composited frame; layer: the effect's output before compositing")
-      ->check(CLI::IsMember({"comp", "layer"}));
+  app.add_option("--output", output,
+                 "comp: the composited frame; layer: the effect's output before compositing; layer:NAME: that of "
+                 "the named layer")
+      ->check([](const std::string& value) {
+        return value == "comp" || value == "layer" || (value.rfind("layer:", 0) == 0 && value.size() > 6)
+                   ? std::string()
+                   : std::string("expected comp, layer or layer:NAME");
+      });
   app.add_option("--video", video,
                  "mp4 (the default when ffmpeg is on PATH), gif, mov (ProRes 4444 with alpha), "
                  "webm (VP9 with alpha) or none")
@@ -115,7 +121,8 @@ int RunOrThrow(int argc, char** argv) {
   if (!scene.empty()) request.scene = scene;
   request.output_dir = output_dir;
   if (!frames.empty()) request.frames = frames;
-  request.output = output == "layer" ? FrameOutput::kLayer : FrameOutput::kComp;
+  request.output = output == "comp" ? FrameOutput::kComp : FrameOutput::kLayer;
+  if (output.rfind("layer:", 0) == 0) request.output_layer = output.substr(6);
   if (!video.empty()) request.video = VideoFormatNamed(video);
   request.write_frames = frames_out == "png";
   if (!save_project.empty()) request.save_project = save_project;

@@ -82,10 +82,14 @@ int DeclaredParamIndex(const minihost::EffectInstance& effect, std::string_view 
 void ApplyEffectValues(const Json& document, minihost::EffectInstance& effect,
                        const TypedOnCommandLine& typed_on_command_line) {
   const auto values = FindMember(DocumentRoot(document), "effect");
-  if (!values) return;
-  if (!(*values)->is_object()) ThrowValueError(*values, "expected an object, got " + DescribeValue(**values));
-  for (const auto& item : (*values)->items()) {
-    const JsonNode node = *FindMember(*values, item.key());
+  if (values) ApplyEffectValuesFrom(*values, effect, typed_on_command_line);
+}
+
+void ApplyEffectValuesFrom(const JsonNode& values, minihost::EffectInstance& effect,
+                           const TypedOnCommandLine& typed_on_command_line) {
+  if (!values->is_object()) ThrowValueError(values, "expected an object, got " + DescribeValue(*values));
+  for (const auto& item : values->items()) {
+    const JsonNode node = *FindMember(values, item.key());
     const auto disk_id = ParamDiskId(item.key());
     if (!disk_id) ThrowValueError(node, "unknown effect parameter (ravelline-render --describe lists them)");
     const int index = DeclaredParamIndex(effect, item.key());

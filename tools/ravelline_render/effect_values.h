@@ -39,6 +39,10 @@ using TypedOnCommandLine = std::function<bool(const std::string& path)>;
 // on/off, in any case. Throws SceneValueError.
 void ApplyEffectValues(const Json& document, minihost::EffectInstance& effect,
                        const TypedOnCommandLine& typed_on_command_line = nullptr);
+// The same from an object of effect values anywhere in a document (an entry
+// of a layer's "effects").
+void ApplyEffectValuesFrom(const JsonNode& values, minihost::EffectInstance& effect,
+                           const TypedOnCommandLine& typed_on_command_line = nullptr);
 
 // Every declared parameter that holds a value, by identifier, in list order.
 nlohmann::ordered_json EffectValuesJson(const minihost::EffectInstance& effect);

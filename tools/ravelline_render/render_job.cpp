@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "minihost/render/frame_pipeline.h"
+#include "minihost/render/host_frame.h"
 #include "minihost/render/layer_frame.h"
 #include "minihost/render/layer_render.h"
 #include "minihost/render/ui_commands.h"
@@ -87,12 +88,30 @@ void MakeOutputDir(const std::filesystem::path& dir) {
                      (ec ? ": " + ec.message() : std::string(": a file of that name is in the way")));
 }
 
-void PressButton(minihost::Host& host, const std::string& identifier) {
-  const int index = DeclaredParamIndex(host.project().effect(), identifier);
-  if (index < 0)
-    throw InputError("--press-button " + ShownText(identifier) + ": the module declares no parameter of that name");
-  if (host.project().effect().params[size_t(index)].def.param_type != PF_Param_BUTTON)
-    throw InputError("--press-button " + ShownText(identifier) + ": that parameter is not a button");
+// The main composition's layer named `name`. Throws InputError naming `option`.
+minihost::Layer& NamedLayer(minihost::Host& host, const std::string& name, const std::string& option) {
+  minihost::Layer* layer = host.project().comp.FindLayer(name);
+  if (layer == nullptr) throw InputError(option + ": the main composition has no layer named " + QuotedText(name));
+  return *layer;
+}
+
+// "ID" presses the button of the project's first instance; "LAYER.ID" that of
+// the named layer's first instance.
+void PressButton(minihost::Host& host, const std::string& given) {
+  const std::string option = "--press-button " + ShownText(given);
+  std::string identifier = given;
+  minihost::HostTarget target = minihost::CurrentTarget(host);
+  if (const size_t dot = given.rfind('.'); dot != std::string::npos) {
+    minihost::Layer& layer = NamedLayer(host, given.substr(0, dot), option);
+    if (layer.effects.empty()) throw InputError(option + ": the layer has no effect");
+    target = minihost::TargetOf(host, &layer.effects.front(), target.comp_time);
+    identifier = given.substr(dot + 1);
+  }
+  const minihost::TargetScope scope(host, target);
+  const int index = DeclaredParamIndex(*target.effect, identifier);
+  if (index < 0) throw InputError(option + ": the module declares no parameter of that name");
+  if (target.effect->params[size_t(index)].def.param_type != PF_Param_BUTTON)
+    throw InputError(option + ": that parameter is not a button");
   CheckCommand("the press of " + identifier, minihost::SendUserChangedParam(host, index), host.ReturnMessage());
   CheckHostBalanced(host, "the press of " + identifier);
 }
@@ -126,15 +145,36 @@ void CheckLayerFrameForUiUpdate(minihost::Host& host) {
   }
 }
 
-minihost::FrameResult RenderOneFrame(minihost::Host& host, int frame, int downsample) {
+minihost::FrameResult RenderOneFrame(minihost::Host& host, int frame, int downsample, const minihost::Layer* kept) {
   minihost::FrameOptions options;
   options.downsample_x = options.downsample_y = PF_RationalScale{1, A_u_long(downsample)};
   try {
-    return minihost::RenderFrameAt(host, frame - 1, options);
+    return minihost::RenderFrameAt(host, frame - 1, options, kept);
   } catch (const minihost::FontError& e) {
     throw InputError("frame " + std::to_string(frame) + ": " + e.what());
   } catch (const minihost::FrameError& e) {
     throw InputError("frame " + std::to_string(frame) + ": " + e.what());
+  }
+}
+
+// Every instance of a layered scene as a host that opens the project leaves
+// it: its parameters declared, the scene's values in, one UI update sent.
+void SetUpInstances(minihost::Host& host, const SceneDocument& document, const SceneSetup& setup) {
+  CheckCommand("global set-up", host.GlobalSetup(), host.ReturnMessage());
+  for (const SceneInstance& entry : setup.instances) {
+    minihost::Composition* comp = host.project().FindComposition(entry.comp);
+    minihost::EffectInstance& effect = comp->layers[entry.layer].effects[entry.effect];
+    const minihost::TargetScope scope(
+        host, minihost::TargetOf(host, &effect, minihost::CompTimeOfFrame(*comp, comp->current_frame)));
+    CheckCommand("parameter set-up", host.DeclareParams(), host.ReturnMessage());
+    CheckHostBalanced(host, "parameter set-up");
+    WithSceneSource(document, [&] {
+      ApplyEffectValuesFrom(entry.values, effect,
+                            [&](const std::string& path) { return IsOverridden(document, path); });
+    });
+    CheckCommand("the parameter UI update of " + entry.values.path, minihost::SendUpdateParamsUI(host),
+                 host.ReturnMessage());
+    CheckHostBalanced(host, "the parameter UI update");
   }
 }
 
@@ -145,6 +185,11 @@ void PrepareHost(minihost::Host& host, const RenderRequest& request, const Scene
   LoadEffectModule(host, request.module_path);
   PlaceScene(setup, host.project());
   ApplyFaults(setup.faults, host.faults());
+  if (setup.layered) {
+    SetUpInstances(host, document, setup);
+    if (request.press_button) PressButton(host, *request.press_button);
+    return;
+  }
 
   SetUpEffect(host);
   CheckHostBalanced(host, "parameter set-up");
@@ -180,7 +225,11 @@ struct Job {
 // asked, and hands each to `sink`.
 void RenderShare(minihost::Host& host, const Job& job, const FrameShare& share, FrameSink& sink) {
   for (int frame = share.first; frame <= share.last; frame += share.step) {
-    const minihost::FrameResult result = RenderOneFrame(host, frame, job.request.downsample);
+    const minihost::Layer* kept =
+        job.request.output_layer.empty()
+            ? nullptr
+            : &NamedLayer(host, job.request.output_layer, "--output layer:" + ShownText(job.request.output_layer));
+    const minihost::FrameResult result = RenderOneFrame(host, frame, job.request.downsample, kept);
     const std::string what = "the render of frame " + std::to_string(frame);
     CheckCommand(what, result.err, result.return_msg);
     CheckHostBalanced(host, what);
@@ -287,7 +336,7 @@ RenderReport RunRenderJob(const RenderRequest& request, std::ostream& notes) {
   if (!request.write_frames && request.video == VideoFormat::kNone)
     throw InputError("--frames-out none with --video none: there is nothing to write");
   const SceneDocument document = LoadDocument(request);
-  const SceneSetup setup = WithSceneSource(document, [&] { return ReadSceneSetup(document.json); });
+  const SceneSetup setup = WithSceneSource(document, [&] { return ReadSceneSetup(document.json, document.dir); });
   std::optional<FrameRange> requested;
   if (request.frames) requested = ParseFrameRange(*request.frames);
   const Job job{request, document, setup,

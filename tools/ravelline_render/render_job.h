@@ -34,12 +34,13 @@ struct RenderRequest {
   int downsample = 1;                         // 1 full size, 2 half, ...
   std::vector<std::string> sets;              // "ID=VALUE" or "a.b=VALUE"
   FrameOutput output = FrameOutput::kComp;
+  std::string output_layer; // with kLayer: the main composition's layer whose effect output is written; "": the first
   std::optional<VideoFormat> video; // none: mp4 when ffmpeg is on PATH
   bool write_frames = true;         // PNG files; false: the video alone, frames piped straight to ffmpeg
   int jobs = 1;                     // render processes (1 to kMaxJobs); never more than frames
   std::optional<std::filesystem::path> save_project;
   std::string module_path;
-  std::optional<std::string> press_button; // a button's identifier
+  std::optional<std::string> press_button; // a button's identifier, or LAYER.ID for a layer's first instance
   std::string search_path;                 // where to look for ffmpeg (a PATH value)
   ProgressStyle progress = ProgressStyle::kQuiet;
   std::ostream* progress_out = nullptr; // where the progress goes; null: standard error

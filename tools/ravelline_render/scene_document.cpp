@@ -97,7 +97,7 @@ SceneDocument ParseSceneText(std::string_view text, std::string source, std::str
   if (const size_t deep = TooDeepAt(text, kMaxSceneDepth); deep != std::string_view::npos)
     throw InputError(At(source, PositionOf(text, deep)) + ": invalid scene: values nest deeper than " +
                      std::to_string(kMaxSceneDepth) + " levels");
-  SceneDocument document{std::move(name), std::move(source), Json(), {}};
+  SceneDocument document{std::move(name), std::move(source), Json(), {}, {}};
   try {
     document.json = Json::parse(text.begin(), text.end());
   } catch (const Json::parse_error& e) {
@@ -125,7 +125,9 @@ SceneDocument LoadSceneFile(const std::filesystem::path& path) {
       throw InputError(source + ": the scene file is larger than " + std::to_string(kMaxSceneBytes) + " bytes");
   }
   if (file.bad()) throw InputError(source + ": cannot read the scene file");
-  return ParseSceneText(text, source, path.stem().string());
+  SceneDocument document = ParseSceneText(text, source, path.stem().string());
+  document.dir = path.parent_path();
+  return document;
 }
 
 void ApplyOverride(SceneDocument& document, std::string_view assignment) {

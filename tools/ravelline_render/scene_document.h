@@ -27,6 +27,7 @@ struct SceneDocument {
   std::string source; // what errors name: the file path (minihost::ShownName), or "built-in demo scene"
   Json json;
   std::vector<SceneOverride> overrides;
+  std::filesystem::path dir; // where the scene's relative footage sources are: the file's folder
 };
 
 // Parses scene text. Throws InputError naming `source`, the line and the

@@ -1,5 +1,6 @@
 #include "tools/ravelline_render/scene_project.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -7,6 +8,7 @@
 #include "minihost/text/text_layout.h"
 #include "minihost/time_base.h"
 #include "tools/ravelline_render/scene_keyframes.h"
+#include "tools/ravelline_render/scene_layers.h"
 #include "tools/ravelline_render/scene_time_base.h"
 
 namespace ravelline_render {
@@ -25,6 +27,7 @@ constexpr NumberRange kCoordinate{-1e6, 1e6, "pixels"};
 constexpr NumberRange kScale{-1e5, 1e5, "percent"};
 constexpr NumberRange kRotation{-1e6, 1e6, "degrees"};
 constexpr NumberRange kFrameMargin{0.0, 4096.0, "pixels"};
+constexpr NumberRange kOpacity{0.0, 100.0, "percent"};
 constexpr size_t kMaxFontNameBytes = 1024;
 constexpr std::string_view kTransparent = "transparent"; // a composition's background without a colour
 constexpr size_t kMaxCallNameBytes = 128;
@@ -52,9 +55,16 @@ void ReadBackground(const JsonNode& node, minihost::Composition& comp) {
   comp.background = ReadOpaqueColor(node);
 }
 
-minihost::Composition ReadComposition(const JsonNode& node) {
-  ExpectObject(node, {"width", "height", "frame_rate", "time_base", "duration", "motion_blur", "shutter_angle",
-                      "shutter_phase", "background"});
+} // namespace
+
+minihost::Composition ReadComposition(const JsonNode& node, bool with_layers) {
+  if (with_layers) {
+    ExpectObject(node, {"width", "height", "frame_rate", "time_base", "duration", "motion_blur", "shutter_angle",
+                        "shutter_phase", "background", "layers"});
+  } else {
+    ExpectObject(node, {"width", "height", "frame_rate", "time_base", "duration", "motion_blur", "shutter_angle",
+                        "shutter_phase", "background"});
+  }
   minihost::Composition comp;
   ReadIf(node, "width", [&](const JsonNode& n) { comp.width = int(ReadInteger(n, 1, kMaxSide)); });
   ReadIf(node, "height", [&](const JsonNode& n) { comp.height = int(ReadInteger(n, 1, kMaxSide)); });
@@ -73,6 +83,8 @@ minihost::Composition ReadComposition(const JsonNode& node) {
   CheckCompTimesFit(node, comp);
   return comp;
 }
+
+namespace {
 
 minihost::Justification ReadJustification(const JsonNode& node) {
   const std::string text = ReadString(node, 16);
@@ -130,36 +142,109 @@ void ReadTiming(const JsonNode& node, minihost::Layer& layer) {
   ReadIf(node, "motion_blur", [&](const JsonNode& n) { layer.motion_blur = ReadBool(n); });
 }
 
-minihost::Layer ReadLayer(const JsonNode& node, const minihost::Composition& comp) {
-  minihost::Layer layer;
-  layer.position = minihost::Vec3{comp.width / 2.0, comp.height / 2.0, 0.0};
-  if (!node->is_object()) ThrowValueError(node, "expected an object, got " + DescribeValue(*node));
+// The keys a layer of `type` takes; `layered`: a layer of a "layers" list,
+// which also takes a name, a parent, its trimming, opacity, blend mode and
+// effects.
+std::vector<std::string_view> LayerKeys(std::string_view type, bool layered) {
+  std::vector<std::string_view> keys{"type",     "in_point",     "time_stretch", "motion_blur",
+                                     "position", "anchor_point", "scale",        "rotation"};
+  if (layered) keys.insert(keys.end(), {"name", "parent", "out_point", "opacity", "blend_mode", "effects"});
+  if (type == "text") {
+    keys.insert(keys.end(),
+                {"text", "font", "font_size", "fill_color", "justification", "line_spacing", "frame_margin"});
+  } else if (type == "solid") {
+    keys.insert(keys.end(), {"width", "height", "color"});
+  } else if (type == "image" || type == "video") {
+    keys.push_back("source");
+  } else if (type == "precomp") {
+    keys.push_back("composition");
+  }
+  return keys;
+}
+
+void ExpectKeys(const JsonNode& node, const std::vector<std::string_view>& allowed, std::string_view type) {
+  for (const auto& item : node->items()) {
+    if (std::find(allowed.begin(), allowed.end(), item.key()) != allowed.end()) continue;
+    ThrowValueError(*FindMember(node, item.key()), "unknown key for a layer of type \"" + std::string(type) + "\"");
+  }
+}
+
+std::string ReadLayerType(const JsonNode& node, bool layered) {
   std::string type = "text";
   ReadIf(node, "type", [&](const JsonNode& n) {
     type = ReadString(n, 16);
-    if (type != "text" && type != "solid")
-      ThrowValueError(n, "expected \"text\" or \"solid\", got " + DescribeValue(*n));
+    const bool known = type == "text" || type == "solid" ||
+                       (layered && (type == "image" || type == "video" || type == "null" || type == "precomp"));
+    if (!known) {
+      ThrowValueError(n, layered ? "expected \"text\", \"solid\", \"image\", \"video\", \"null\" or \"precomp\", got " +
+                                       DescribeValue(*n)
+                                 : "expected \"text\" or \"solid\", got " + DescribeValue(*n));
+    }
   });
+  return type;
+}
+
+void ReadLayerLook(const JsonNode& node, minihost::Layer& layer) {
+  ReadIf(node, "opacity", [&](const JsonNode& n) {
+    layer.opacity = ReadAnimated<double>(n, [](const JsonNode& v) { return ReadNumber(v, kOpacity); });
+  });
+  ReadIf(node, "blend_mode", [&](const JsonNode& n) {
+    const std::string name = ReadString(n, 32);
+    const auto mode = minihost::BlendModeFromName(name);
+    if (!mode) {
+      std::string names;
+      for (const auto& naming : minihost::kBlendModeNames)
+        names += (names.empty() ? "" : ", ") + std::string(naming.name);
+      ThrowValueError(n, "expected one of " + names + ", got " + DescribeValue(*n));
+    }
+    layer.blend_mode = *mode;
+  });
+  ReadIf(node, "out_point", [&](const JsonNode& n) {
+    layer.out_point = ReadNumber(n, kTimeRange);
+    if (!(layer.out_point > layer.in_point))
+      ThrowValueError(n, "the out point " + NumberText(layer.out_point) + " must come after the in point " +
+                             NumberText(layer.in_point));
+  });
+  ReadIf(node, "parent", [&](const JsonNode& n) { layer.parent = ReadString(n, kMaxNameBytes); });
+}
+
+} // namespace
+
+minihost::Layer ReadLayer(const JsonNode& node, const minihost::Composition& comp, bool layered) {
+  minihost::Layer layer;
+  layer.position = minihost::Vec3{comp.width / 2.0, comp.height / 2.0, 0.0};
+  if (!node->is_object()) ThrowValueError(node, "expected an object, got " + DescribeValue(*node));
+  const std::string type = ReadLayerType(node, layered);
+  ExpectKeys(node, LayerKeys(type, layered), type);
   if (type == "solid") {
-    ExpectObject(node, {"type", "width", "height", "color", "in_point", "time_stretch", "motion_blur", "position",
-                        "anchor_point", "scale", "rotation"});
     layer.type = minihost::LayerType::kSolid;
     ReadIf(node, "width", [&](const JsonNode& n) { layer.solid_width = int(ReadInteger(n, 1, kMaxSide)); });
     ReadIf(node, "height", [&](const JsonNode& n) { layer.solid_height = int(ReadInteger(n, 1, kMaxSide)); });
     ReadIf(node, "color", [&](const JsonNode& n) { layer.solid_color = ReadOpaqueColor(n); });
-  } else {
-    ExpectObject(node,
-                 {"type", "text", "font", "font_size", "fill_color", "justification", "line_spacing", "frame_margin",
-                  "in_point", "time_stretch", "motion_blur", "position", "anchor_point", "scale", "rotation"});
+  } else if (type == "text") {
     ReadIf(node, "text", [&](const JsonNode& n) { layer.text = ReadText(n); });
     ReadIf(node, "font_size", [&](const JsonNode& n) { layer.font_size = ReadNumber(n, kFontSize); });
     ReadIf(node, "fill_color", [&](const JsonNode& n) { layer.fill_color = ReadOpaqueColor(n); });
     ReadIf(node, "justification", [&](const JsonNode& n) { layer.justification = ReadJustification(n); });
     ReadIf(node, "line_spacing", [&](const JsonNode& n) { layer.line_spacing = ReadNumber(n, kLineSpacing); });
     ReadIf(node, "frame_margin", [&](const JsonNode& n) { layer.frame_margin = ReadNumber(n, kFrameMargin); });
+  } else if (type == "image" || type == "video") {
+    layer.type = type == "image" ? minihost::LayerType::kImage : minihost::LayerType::kVideo;
+    const auto source = FindMember(node, "source");
+    if (!source) ThrowValueError(node, "a layer of type \"" + type + "\" needs a \"source\"");
+    layer.source = ReadString(*source, kMaxPathBytes);
+  } else if (type == "null") {
+    layer.type = minihost::LayerType::kNull;
+  } else if (type == "precomp") {
+    layer.type = minihost::LayerType::kPrecomp;
+    const auto name = FindMember(node, "composition");
+    if (!name) ThrowValueError(node, "a layer of type \"precomp\" needs a \"composition\"");
+    layer.composition = ReadString(*name, kMaxNameBytes);
   }
+  if (layered) layer.trimmed = true;
   ReadTiming(node, layer);
   ReadTransform(node, layer);
+  if (layered) ReadLayerLook(node, layer);
   // Last: finding a font is the slowest check.
   if (layer.type == minihost::LayerType::kText) {
     if (const auto font = FindMember(node, "font")) {
@@ -170,6 +255,8 @@ minihost::Layer ReadLayer(const JsonNode& node, const minihost::Composition& com
   }
   return layer;
 }
+
+namespace {
 
 SceneFaults ReadFaults(const JsonNode& node) {
   ExpectObject(node, {"missing_suites", "failing_calls"});
@@ -224,22 +311,36 @@ const char* JustificationText(minihost::Justification j) {
 
 } // namespace
 
-SceneSetup ReadSceneSetup(const Json& document) {
+SceneSetup ReadSceneSetup(const Json& document, const std::filesystem::path& scene_dir) {
   const JsonNode root = DocumentRoot(document);
-  ExpectObject(root, {"composition", "layer", "effect", "host"});
   SceneSetup setup;
-  ReadIf(root, "composition", [&](const JsonNode& n) { setup.comp = ReadComposition(n); });
+  if (FindMember(root, "layers")) {
+    ExpectObject(root, {"composition", "layers", "compositions", "host"});
+    ReadIf(root, "composition", [&](const JsonNode& n) { setup.comp = ReadComposition(n, false); });
+    ReadLayeredScene(root, scene_dir, setup);
+    ReadIf(root, "host", [&](const JsonNode& n) { setup.faults = ReadFaults(n); });
+    return setup;
+  }
+  ExpectObject(root, {"composition", "layer", "effect", "host", "compositions"});
+  if (const auto comps = FindMember(root, "compositions"))
+    ThrowValueError(*comps, "compositions go with \"layers\": a scene with one \"layer\" has none");
+  ReadIf(root, "composition", [&](const JsonNode& n) { setup.comp = ReadComposition(n, false); });
   if (const auto layer = FindMember(root, "layer")) {
-    setup.layer = ReadLayer(*layer, setup.comp);
+    setup.layer = ReadLayer(*layer, setup.comp, false);
   } else {
     const Json empty = Json::object();
-    setup.layer = ReadLayer(JsonNode{&empty, "layer"}, setup.comp);
+    setup.layer = ReadLayer(JsonNode{&empty, "layer"}, setup.comp, false);
   }
   ReadIf(root, "host", [&](const JsonNode& n) { setup.faults = ReadFaults(n); });
   return setup;
 }
 
 void PlaceScene(const SceneSetup& setup, minihost::Project& project) {
+  if (setup.layered) {
+    project.comp = setup.comp;
+    project.compositions = setup.compositions;
+    return;
+  }
   std::vector<minihost::EffectInstance> effects(1);
   if (!project.comp.layers.empty() && !project.layer().effects.empty()) effects = std::move(project.layer().effects);
   project.comp = setup.comp;

@@ -4,6 +4,8 @@
 // ranges come from the module.
 #pragma once
 
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,11 @@ constexpr long kMaxSide = 16384;        // composition and solid sides, pixels
 constexpr size_t kMaxTextBytes = 10000; // a text layer's text
 constexpr size_t kMaxTextLines = 1000;  // and its lines
 constexpr size_t kMaxFaults = 64;       // entries of each fault list
+constexpr size_t kMaxNameBytes = 256;   // layer and composition names
+constexpr size_t kMaxPathBytes = 4096;  // footage sources
+constexpr size_t kMaxLayers = 256;      // layers of one composition
+constexpr size_t kMaxEffects = 16;      // effect instances of one layer
+constexpr size_t kMaxCompositions = 64; // compositions besides the main one
 
 // The host's fault plan (minihost/fault_plan.h), for showing how the module
 // reports host failures: suites the host refuses, calls that fail.
@@ -34,10 +41,24 @@ struct SceneFaults {
   std::vector<Call> failing_calls;
 };
 
+// An effect instance of a layered scene: where it sits and the scene's
+// values for it (an object of the document, or null for none).
+struct SceneInstance {
+  std::string comp; // "" for the main composition
+  size_t layer = 0;
+  size_t effect = 0;
+  JsonNode values;
+};
+
 struct SceneSetup {
-  minihost::Composition comp;
-  minihost::Layer layer;
+  minihost::Composition comp; // the main composition; in a layered scene with its layers
+  minihost::Layer layer;      // the single-layer scene's layer
   SceneFaults faults;
+  // A layered scene ("layers" beside "composition"): its further
+  // compositions and every effect instance, in the order of the document.
+  bool layered = false;
+  std::map<std::string, minihost::Composition> compositions;
+  std::vector<SceneInstance> instances;
 };
 
 // Reads "composition", "layer" and "host" of a scene document, and checks
@@ -45,7 +66,15 @@ struct SceneSetup {
 // values take the host's defaults; a layer without a position stands at the
 // composition's centre. Checks that a text layer's font can be found. Throws
 // SceneValueError.
-SceneSetup ReadSceneSetup(const Json& document);
+// Footage sources are read relative to `scene_dir`.
+SceneSetup ReadSceneSetup(const Json& document, const std::filesystem::path& scene_dir = {});
+
+// A composition's settings (and, `with_layers`, the key "layers", read by
+// the caller). Throws SceneValueError.
+minihost::Composition ReadComposition(const JsonNode& node, bool with_layers);
+// One layer; `layered`: a layer of a "layers" list, with its name, parent,
+// trimming, opacity, blend mode and any type. Throws SceneValueError.
+minihost::Layer ReadLayer(const JsonNode& node, const minihost::Composition& comp, bool layered);
 
 // Makes `project` the scene's: its composition holding its one layer, which
 // carries the effect instances of the project's first layer (parameters
