@@ -1,9 +1,11 @@
 #include "tools/ravelline_render/scene_document.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "minihost/shown_text.h"
+#include "tools/ravelline_render/param_names.h"
 
 namespace ravelline_render {
 namespace {
@@ -130,38 +132,81 @@ SceneDocument LoadSceneFile(const std::filesystem::path& path) {
   return document;
 }
 
+namespace {
+
+// Keys whose values are text: a value typed for them is taken as it stands,
+// so "--set title.text=2025" sets the text "2025".
+bool IsTextKey(const std::string& key) {
+  static const std::set<std::string> keys{"text",   "font", "name",          "source",    "composition",
+                                          "parent", "type", "justification", "blend_mode"};
+  return keys.count(key) != 0;
+}
+
+// The layer object named `name` in the document's "layers", with its index;
+// null when the document lists no such layer.
+Json* LayerNamed(Json& document, const std::string& name, size_t* index) {
+  auto layers = document.find("layers");
+  if (layers == document.end() || !layers->is_array()) return nullptr;
+  for (size_t i = 0; i < layers->size(); ++i) {
+    Json& layer = (*layers)[i];
+    if (layer.is_object() && layer.contains("name") && layer["name"] == name) {
+      *index = i;
+      return &layer;
+    }
+  }
+  return nullptr;
+}
+
+} // namespace
+
 void ApplyOverride(SceneDocument& document, std::string_view assignment) {
   const std::string given(assignment);
+  const std::string shown = "--set " + ShownText(given);
   const size_t equals = assignment.find('=');
-  if (equals == std::string_view::npos || equals == 0)
-    throw InputError("--set " + ShownText(given) + ": expected ID=VALUE or a.b.c=VALUE");
+  if (equals == std::string_view::npos || equals == 0) throw InputError(shown + ": expected ID=VALUE or a.b.c=VALUE");
   std::string_view target = assignment.substr(0, equals);
   const std::string_view value_text = assignment.substr(equals + 1);
-  const std::string path =
-      target.find('.') == std::string_view::npos ? "effect." + std::string(target) : std::string(target);
-  const std::vector<std::string> keys = SplitPath(path);
+  const bool layered = document.json.contains("layers");
+  if (layered && target.find('.') == std::string_view::npos)
+    throw InputError(shown + ": a scene of layers names the layer: NAME." + std::string(target) + "=VALUE");
+  std::string path = target.find('.') == std::string_view::npos ? "effect." + std::string(target) : std::string(target);
+  std::vector<std::string> keys = SplitPath(path);
   if (keys.size() > kMaxOverridePathDepth)
-    throw InputError("--set " + ShownText(given) + ": the path has more than " + std::to_string(kMaxOverridePathDepth) +
-                     " keys");
+    throw InputError(shown + ": the path has more than " + std::to_string(kMaxOverridePathDepth) + " keys");
 
   if (TooDeepAt(value_text, kMaxSceneDepth) != std::string_view::npos)
-    throw InputError("--set " + ShownText(given) + ": the value nests deeper than " + std::to_string(kMaxSceneDepth) +
-                     " levels");
+    throw InputError(shown + ": the value nests deeper than " + std::to_string(kMaxSceneDepth) + " levels");
   Json value;
   try {
     value = Json::parse(value_text.begin(), value_text.end());
   } catch (const Json::exception&) {
     value = Json(std::string(value_text)); // not JSON: the text itself
   }
+  if (!value.is_string() && IsTextKey(keys.back())) value = Json(std::string(value_text));
 
   Json* node = &document.json;
   std::string walked; // the path so far, written as the scene's errors write paths
-  for (size_t i = 0; i < keys.size(); ++i) {
+  size_t first = 0;
+  // NAME.ID: an effect parameter of the named layer's first instance;
+  // NAME.KEY: a value of the named layer.
+  size_t index = 0;
+  if (Json* layer = LayerNamed(document.json, keys.front(), &index); layer != nullptr && keys.size() > 1) {
+    node = layer;
+    walked = "layers[" + std::to_string(index) + "]";
+    first = 1;
+    if (keys.size() == 2 && ParamDiskId(keys[1])) {
+      Json& effects = (*layer)["effects"];
+      if (!effects.is_array()) effects = Json::array();
+      if (effects.empty()) effects.push_back(Json::object());
+      node = &effects[0];
+      walked += ".effects[0]";
+    }
+  }
+  for (size_t i = first; i < keys.size(); ++i) {
     const std::string& key = keys[i];
-    if (key.empty()) throw InputError("--set " + ShownText(given) + ": the path has an empty key");
+    if (key.empty()) throw InputError(shown + ": the path has an empty key");
     if (!node->is_object())
-      throw InputError("--set " + ShownText(given) + ": " + walked + " is " + DescribeValue(*node) +
-                       ", not an object with keys");
+      throw InputError(shown + ": " + walked + " is " + DescribeValue(*node) + ", not an object with keys");
     walked = MemberPath(walked, key);
     Json& child = (*node)[key];
     if (i + 1 == keys.size()) {

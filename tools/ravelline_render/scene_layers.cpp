@@ -19,6 +19,10 @@ void OpenLayerFootage(const JsonNode& layer_node, const std::filesystem::path& s
   const JsonNode source = *FindMember(layer_node, "source");
   std::filesystem::path path(layer.source);
   if (path.is_relative() && !scene_dir.empty()) path = scene_dir / path;
+  // Kept absolute: a project saved elsewhere still finds it.
+  std::error_code ec;
+  if (const std::filesystem::path absolute = std::filesystem::absolute(path, ec); !ec) path = absolute;
+  layer.source = path.string();
   FootageOptions options;
   options.frame_rate = frame_rate;
   if (const char* search = std::getenv("PATH")) options.search_path = search;

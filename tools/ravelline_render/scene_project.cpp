@@ -381,7 +381,16 @@ nlohmann::ordered_json CompositionJson(const minihost::Composition& comp) {
 
 nlohmann::ordered_json LayerJson(const minihost::Layer& layer) {
   Ordered j;
-  if (layer.type == minihost::LayerType::kSolid) {
+  if (layer.trimmed) j["name"] = layer.name;
+  if (layer.type == minihost::LayerType::kNull) {
+    j["type"] = "null";
+  } else if (layer.type == minihost::LayerType::kImage || layer.type == minihost::LayerType::kVideo) {
+    j["type"] = layer.type == minihost::LayerType::kImage ? "image" : "video";
+    j["source"] = layer.source;
+  } else if (layer.type == minihost::LayerType::kPrecomp) {
+    j["type"] = "precomp";
+    j["composition"] = layer.composition;
+  } else if (layer.type == minihost::LayerType::kSolid) {
     j["type"] = "solid";
     j["width"] = layer.solid_width;
     j["height"] = layer.solid_height;
@@ -403,6 +412,12 @@ nlohmann::ordered_json LayerJson(const minihost::Layer& layer) {
   j["anchor_point"] = AnimatedJson(layer.anchor_point, PointJson);
   j["scale"] = AnimatedJson(layer.scale, ScaleJson);
   j["rotation"] = AnimatedJson(layer.rotation, NumberJson);
+  if (layer.trimmed) {
+    if (!layer.parent.empty()) j["parent"] = layer.parent;
+    if (std::isfinite(layer.out_point)) j["out_point"] = NumberJson(layer.out_point);
+    j["opacity"] = AnimatedJson(layer.opacity, NumberJson);
+    j["blend_mode"] = std::string(minihost::BlendModeName(layer.blend_mode));
+  }
   return j;
 }
 

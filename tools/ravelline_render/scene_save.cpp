@@ -70,10 +70,49 @@ std::string SceneText(const nlohmann::ordered_json& scene) {
   return text;
 }
 
+namespace {
+
+// Whether the project is a single-layer scene: one text or solid layer with
+// one instance, lasting the whole composition, and no further compositions.
+bool IsSingleLayerScene(const minihost::Project& project) {
+  const auto& layers = project.comp.layers;
+  return project.compositions.empty() && layers.size() == 1 && !layers.front().trimmed &&
+         layers.front().effects.size() == 1;
+}
+
+nlohmann::ordered_json LayersJson(const minihost::Composition& comp) {
+  nlohmann::ordered_json layers = nlohmann::ordered_json::array();
+  for (const minihost::Layer& layer : comp.layers) {
+    nlohmann::ordered_json j = LayerJson(layer);
+    if (!layer.effects.empty()) {
+      nlohmann::ordered_json effects = nlohmann::ordered_json::array();
+      for (const minihost::EffectInstance& effect : layer.effects) effects.push_back(EffectValuesJson(effect));
+      j["effects"] = std::move(effects);
+    }
+    layers.push_back(std::move(j));
+  }
+  return layers;
+}
+
+} // namespace
+
 nlohmann::ordered_json ProjectSceneJson(const minihost::Project& project) {
-  return nlohmann::ordered_json{{"composition", CompositionJson(project.comp)},
-                                {"layer", LayerJson(project.layer())},
-                                {"effect", EffectValuesJson(project.effect())}};
+  if (IsSingleLayerScene(project)) {
+    return nlohmann::ordered_json{{"composition", CompositionJson(project.comp)},
+                                  {"layer", LayerJson(project.layer())},
+                                  {"effect", EffectValuesJson(project.effect())}};
+  }
+  nlohmann::ordered_json scene{{"composition", CompositionJson(project.comp)}, {"layers", LayersJson(project.comp)}};
+  if (!project.compositions.empty()) {
+    nlohmann::ordered_json comps = nlohmann::ordered_json::object();
+    for (const auto& [name, comp] : project.compositions) {
+      nlohmann::ordered_json j = CompositionJson(comp);
+      j["layers"] = LayersJson(comp);
+      comps[name] = std::move(j);
+    }
+    scene["compositions"] = std::move(comps);
+  }
+  return scene;
 }
 
 void WriteSceneFile(const nlohmann::ordered_json& scene, const std::filesystem::path& path) {
