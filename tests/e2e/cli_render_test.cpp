@@ -221,7 +221,7 @@ TEST(CliRenderTest, EveryExampleRenders) {
     ASSERT_EQ(run.exit_code, 0) << run.err;
     ASSERT_EQ(PngFiles(out), (std::vector<std::string>{FrameName(1), FrameName(2)}));
     const auto document = ravelline_render::LoadSceneFile(entry.path());
-    const auto setup = ravelline_render::ReadSceneSetup(document.json);
+    const auto setup = ravelline_render::ReadSceneSetup(document.json, document.dir);
     const long shown = PixelsApartFrom(*ravelline_render::ReadPng(out / FrameName(2)), setup.comp.background);
     if (setup.layer.type == minihost::LayerType::kSolid) {
       EXPECT_EQ(shown, 0) << "the effect draws nothing for a layer without text";

@@ -90,7 +90,7 @@ int RunOrThrow(int argc, char** argv) {
       ->check([](const std::string& value) {
         return value == "comp" || value == "layer" || (value.rfind("layer:", 0) == 0 && value.size() > 6)
                    ? std::string()
-                   : std::string("expected comp, layer or layer:NAME");
+                   : minihost::ShownName(value) + " is not comp, layer or layer:NAME";
       });
   app.add_option("--video", video,
                  "mp4 (the default when ffmpeg is on PATH), gif, mov (ProRes 4444 with alpha), "

@@ -107,6 +107,7 @@ void PressButton(minihost::Host& host, const std::string& given) {
     target = minihost::TargetOf(host, &layer.effects.front(), target.comp_time);
     identifier = given.substr(dot + 1);
   }
+  if (target.effect == nullptr) throw InputError(option + ": no layer of the main composition has an effect");
   const minihost::TargetScope scope(host, target);
   const int index = DeclaredParamIndex(*target.effect, identifier);
   if (index < 0) throw InputError(option + ": the module declares no parameter of that name");

@@ -152,6 +152,7 @@ void ReadLayeredScene(const JsonNode& root, const std::filesystem::path& scene_d
     }
   }
   const JsonNode main_layers = *FindMember(root, "layers");
+  ExpectArray(main_layers, 1, kMaxLayers); // the main composition shows at least one layer
   ReadLayers(main_layers, "", scene_dir, setup.comp, setup);
   CheckPrecompositions(setup, comp_nodes, main_layers);
   // A precomposition turns about the centre of its composition unless told otherwise.
