@@ -139,6 +139,8 @@ PF_Err RenderFrame(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params
   RenderSettings settings = ReadRenderSettings(params, in_data);
   const double dsx = DownsampleFactor(in_data->downsample_x);
   const double dsy = DownsampleFactor(in_data->downsample_y);
+  const double corner_x = in_data->pre_effect_source_origin_x;
+  const double corner_y = in_data->pre_effect_source_origin_y;
   PF_Err err = in_data->utils->fill(in_data->effect_ref, nullptr, nullptr, output);
 
   // Only a text layer is redrawn; anything else leaves the frame transparent.
@@ -246,6 +248,7 @@ PF_Err RenderFrame(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params
     if (err != PF_Err_NONE) break;
     UnitRenderState& state = units.at(size_t(p)).state;
     FillTransformState(reference, sample, dsx, dsy, state);
+    ShiftIntoWorld(corner_x, corner_y, state);
     state.opacity = guide ? 255.0 : OpacityFromPercent(values[0]);
     state.blur = guide ? 0.0 : values[1] * dsx;
     state.hue_shift = guide ? 0.0 : values[2];
@@ -267,7 +270,11 @@ PF_Err RenderFrame(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params
       if (err == PF_Err_NONE) {
         err = SampleLayerAnchorFirst(suites, layer, A_Time{unit_times[size_t(p)], scale}, at_open);
       }
-      if (err == PF_Err_NONE) FillTransformState(at_close, at_open, dsx, dsy, units.at(size_t(p)).motion_state);
+      if (err == PF_Err_NONE) {
+        UnitRenderState& motion = units.at(size_t(p)).motion_state;
+        FillTransformState(at_close, at_open, dsx, dsy, motion);
+        ShiftIntoWorld(corner_x, corner_y, motion);
+      }
     }
     if (err != PF_Err_NONE) return err;
   }

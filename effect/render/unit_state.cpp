@@ -16,6 +16,11 @@ void FillTransformState(const LayerSample& reference, const LayerSample& unit, d
   state.position_y = unit.position.y * dsy;
 }
 
+void ShiftIntoWorld(double corner_x, double corner_y, UnitRenderState& state) {
+  state.position_x += corner_x;
+  state.position_y += corner_y;
+}
+
 bool HasUsableScale(const UnitRenderState& state) {
   const auto usable = [](double ratio) { return std::isfinite(ratio) && ratio != 0.0; };
   return usable(state.scale_ratio_x) && usable(state.scale_ratio_y);

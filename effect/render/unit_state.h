@@ -19,6 +19,12 @@ struct LayerSample {
 void FillTransformState(const LayerSample& reference, const LayerSample& unit, double dsx, double dsy,
                         UnitRenderState& state);
 
+// Positions are measured in the output world from the corner of the layer's
+// own frame. A host whose world reaches further left or up says where that
+// corner lies (PF_InData's pre_effect_source_origin): the unit's positions move
+// with it, so units scale about the same layer point.
+void ShiftIntoWorld(double corner_x, double corner_y, UnitRenderState& state);
+
 // A layer scale of 0 or a non-finite value leaves the unit's matrices
 // degenerate; such a unit is left out of the compositing.
 bool HasUsableScale(const UnitRenderState& state);

@@ -28,8 +28,8 @@ void WriteFrameRecords(const FrameOptions& options, const FrameGeometry& geometr
   in_data.width = full.width;
   in_data.height = full.height;
   in_data.extent_hint = PF_Rect{0, 0, geometry.width, geometry.height};
-  in_data.pre_effect_source_origin_x = A_long(std::lround(-geometry.origin_x * geometry.scale_x));
-  in_data.pre_effect_source_origin_y = A_long(std::lround(-geometry.origin_y * geometry.scale_y));
+  in_data.pre_effect_source_origin_x = geometry.reach_x;
+  in_data.pre_effect_source_origin_y = geometry.reach_y;
 }
 
 std::unique_ptr<WorldBuffer> NewWorld(A_long width, A_long height, const char* what) {

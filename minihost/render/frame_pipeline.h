@@ -15,8 +15,9 @@
 // downsample_x/y, quality and field from the options, width and height of the
 // layer frame at full resolution (the downsample does not change them),
 // extent_hint over the whole input world, and
-// pre_effect_source_origin_x/y: the world pixel on which the layer origin lies
-// (rounded).
+// pre_effect_source_origin_x/y: the world pixel on which the corner of the
+// layer's composition-aligned frame lies (minihost/render/layer_frame.h): 0
+// unless the frame reaches further left or up to hold every glyph.
 //
 // Everything the pipeline allocates for the command is released when it
 // returns; the layer output and the composited frame are handed to the caller.

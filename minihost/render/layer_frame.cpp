@@ -7,6 +7,7 @@
 #include "minihost/host.h"
 #include "minihost/render/host_frame.h"
 #include "minihost/streams/layer_transform.h"
+#include "minihost/text/text_cache.h"
 #include "minihost/time_base.h"
 
 namespace minihost {
@@ -40,7 +41,7 @@ A_long ScaledSide(double extent, double scale) {
   return side < 1 ? 1 : A_long(side);
 }
 
-Vec2 LayerFrameOrigin(const Composition& comp, const Layer& layer, double comp_seconds) {
+Vec2 CompAlignedOrigin(const Composition& comp, const Layer& layer, double comp_seconds) {
   if (layer.type != LayerType::kText) return Vec2{0, 0};
   const Vec3 anchor = layer.anchor_point.At(comp_seconds);
   const Vec3 placed = AnchorInCompAt(comp, layer, comp_seconds);
@@ -48,12 +49,32 @@ Vec2 LayerFrameOrigin(const Composition& comp, const Layer& layer, double comp_s
 }
 
 Vec2 LayerFrameOrigin(const Project& project, double comp_seconds) {
-  return LayerFrameOrigin(project.comp, project.layer(), comp_seconds);
+  return CompAlignedOrigin(project.comp, project.layer(), comp_seconds);
+}
+
+namespace {
+
+// Whole world pixels at `scale` that cover `extent` layer pixels; none for
+// an extent of 0 or less.
+A_long ReachIn(double extent, double scale) {
+  if (!(extent > 0)) return 0;
+  const double pixels = std::ceil(extent * scale - 1e-9);
+  return pixels < double(std::numeric_limits<A_long>::max()) ? A_long(pixels) : std::numeric_limits<A_long>::max();
+}
+
+} // namespace
+
+Vec2 HostLayerFrameOrigin(Host& host, const Composition& comp, const Layer& layer) {
+  const PF_InData& in_data = host.in_data();
+  const auto factor = [](const PF_RationalScale& r) { return r.num > 0 && r.den != 0 ? double(r.num) / r.den : 1.0; };
+  const FrameGeometry g = LayerFrameAt(host.project(), comp, layer, HostTextCache(host), Seconds(HostCompTime(host)),
+                                       factor(in_data.downsample_x), factor(in_data.downsample_y));
+  return Vec2{g.origin_x, g.origin_y};
 }
 
 Vec2 HostLayerFrameOrigin(Host& host) {
   const HostTarget target = CurrentTarget(host);
-  return LayerFrameOrigin(*target.comp, *target.layer, Seconds(target.comp_time));
+  return HostLayerFrameOrigin(host, *target.comp, *target.layer);
 }
 
 // The size of a layer's own pixels before any downsample: a solid's, a
@@ -83,16 +104,20 @@ FrameGeometry LayerFrameAt(const Project& project, const Composition& comp, cons
   double width = std::max(1.0, size[0]);
   double height = std::max(1.0, size[1]);
   if (layer.type == LayerType::kText) {
-    const Vec2 origin = LayerFrameOrigin(comp, layer, comp_seconds);
-    g.origin_x = origin[0];
-    g.origin_y = origin[1];
-    width = std::max(1, comp.width);
-    height = std::max(1, comp.height);
+    const Vec2 base = CompAlignedOrigin(comp, layer, comp_seconds);
+    double right = base[0] + std::max(1, comp.width);
+    double bottom = base[1] + std::max(1, comp.height);
     if (const Box bounds = LayerBounds(layer, cache); !bounds.empty) {
       const double margin = std::max(0.0, layer.frame_margin);
-      width = std::max(width, std::ceil(bounds.max_x + margin - g.origin_x));
-      height = std::max(height, std::ceil(bounds.max_y + margin - g.origin_y));
+      g.reach_x = ReachIn(base[0] - (bounds.min_x - margin), scale_x);
+      g.reach_y = ReachIn(base[1] - (bounds.min_y - margin), scale_y);
+      right = std::max(right, bounds.max_x + margin);
+      bottom = std::max(bottom, bounds.max_y + margin);
     }
+    g.origin_x = base[0] - g.reach_x / scale_x;
+    g.origin_y = base[1] - g.reach_y / scale_y;
+    width = std::ceil(right - g.origin_x - 1e-9);
+    height = std::ceil(bottom - g.origin_y - 1e-9);
   }
   g.width = ScaledSide(width, scale_x);
   g.height = ScaledSide(height, scale_y);

@@ -2,22 +2,24 @@
 // with it the effect's input and output worlds and the outlines the host hands
 // to the effect.
 //
-// A text layer's frame is the composition frame as the layer's anchor point
-// and position place it at the frame's time: world pixel (i, j) covers the
-// layer pixels [origin_x + i, origin_x + i + 1) x [origin_y + j, origin_y + j + 1)
-// with origin = anchor point - position (x and y). So a layer at 100 % and
-// unrotated lies in its world where it lies in the composition, and the
-// anchor point's world pixel is the position: effects that scale about the
-// layer's position in their output pixels scale about the anchor point. The
-// frame is at least the composition's size and reaches further right and down
-// when the glyphs, plus `frame_margin`, do; glyphs placed left of or above the
-// composition's corner fall outside it. Layer pixels are those of the text
-// layout (the origin on the first baseline, minihost/text/text_layout.h), so
-// geometry in layer pixels lands in the world at (x - origin_x, y - origin_y).
+// A text layer's frame starts from the composition frame as the layer's anchor
+// point and position place it at the frame's time (its composition-aligned
+// frame): layer pixel p lies on world pixel p - aligned, with aligned = anchor
+// point - where the anchor point lands in the composition (the position, for a
+// layer without a parent). So a layer at 100 % and unrotated lies in its world
+// where it lies in the composition, and the anchor point's world pixel is the
+// position: effects that scale about the layer's position in their output
+// pixels scale about the anchor point. The frame then reaches as far as the
+// glyphs plus `frame_margin` do on every side: to the right and below by
+// growing, to the left and above by whole world pixels (reach_x, reach_y),
+// which the host tells the effect as pre_effect_source_origin, the world pixel
+// of the aligned corner. No glyph is cut off by the frame, however the layer
+// is moved, scaled or rotated. Layer pixels are those of the text layout (the
+// origin on the first baseline, minihost/text/text_layout.h), so geometry in
+// layer pixels lands in the world at (x - origin_x, y - origin_y).
 //
-// A solid layer's frame is the solid itself: origin (0, 0), its size. For a
-// layer with a parent, "position" above is where the parent chain puts the
-// anchor point in the composition.
+// A solid layer's frame is the solid itself: origin (0, 0), its size; a
+// footage layer's is its frame's size, a precomposition's its composition's.
 //
 // At a downsample (sx, sy) the frame is scaled about the layer origin: the
 // world is ceil(width * sx) x ceil(height * sy) and its corner lies on the
@@ -41,6 +43,11 @@ struct FrameGeometry {
   double scale_y = 1.0;
   A_long width = 1; // the world's size at the downsample
   A_long height = 1;
+  // World pixels by which a text layer's frame reaches left of and above its
+  // composition-aligned corner, so that no glyph is cut off there; the
+  // composition-aligned corner lies on world pixel (reach_x, reach_y).
+  A_long reach_x = 0;
+  A_long reach_y = 0;
 };
 
 // The layer pixel at the frame's corner at `comp_seconds`.
@@ -49,11 +56,15 @@ struct FrameGeometry {
 // world allows.
 A_long ScaledSide(double extent, double scale);
 
-Vec2 LayerFrameOrigin(const Composition& comp, const Layer& layer, double comp_seconds);
-Vec2 LayerFrameOrigin(const Project& project, double comp_seconds); // the single-layer scene's layer
-// The same at the host's frame (minihost/render/host_frame.h): where outlines
-// handed to the effect are measured from.
-Vec2 HostLayerFrameOrigin(Host& host);
+// The layer pixel at the corner of a text layer's composition-aligned frame:
+// anchor point - where the anchor point lands (below); (0, 0) for other layers.
+Vec2 CompAlignedOrigin(const Composition& comp, const Layer& layer, double comp_seconds);
+Vec2 LayerFrameOrigin(const Project& project, double comp_seconds); // the single-layer scene's layer, aligned
+// The layer pixel at the corner of the layer's frame at the host's time and
+// the calling thread's command downsample (minihost/render/host_frame.h):
+// where outlines handed to the effect are measured from.
+Vec2 HostLayerFrameOrigin(Host& host, const Composition& comp, const Layer& layer);
+Vec2 HostLayerFrameOrigin(Host& host); // of the calling thread's target layer
 
 // The frame of `layer` of `comp` at `comp_seconds` and a downsample. Image
 // and video layers: their frame's size; precompositions: the inner

@@ -86,7 +86,12 @@ A_Err GetNewTextOutlines(AEGP_LayerH layerH, const A_Time* layer_time, AEGP_Text
   }
   // Outlines are measured in the pixels of the effect's worlds: from the layer
   // pixel at their corner at the host's frame.
-  const Vec2 origin = LayerFrameOrigin(*site.comp, *layer, Seconds(HostCompTime(host)));
+  Vec2 origin{0, 0};
+  try {
+    origin = HostLayerFrameOrigin(host, *site.comp, *layer);
+  } catch (...) {
+    return A_Err_GENERIC; // the font cannot be found or opened
+  }
   for (size_t i = 0; i < outlines->paths.size(); ++i) {
     outlines->paths[i].outline = &outlines->text->outlines[i];
     outlines->paths[i].origin = origin;

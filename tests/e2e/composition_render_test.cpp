@@ -171,6 +171,41 @@ TEST(CompositionRenderTest, AParentMovesItsChildAtEveryDelayedTime) {
   EXPECT_TRUE(SameBytes(*with_parent.comp_frame, *own_motion.comp_frame));
 }
 
+// A rotated, shrinking title that stands above the composition's top keeps
+// every glyph: rendered 60 pixels lower, the frame is the same picture moved
+// down by 60 rows. A frame that cut the glyphs above the layer's
+// composition-aligned corner, or units scaled about a point that did not move
+// with the frame's reach, would break the match.
+TEST(CompositionRenderTest, ATitleAboveTheCompositionKeepsEveryGlyph) {
+  constexpr int kShift = 60;
+  std::vector<std::unique_ptr<Host>> hosts;
+  for (const double y : {8.0, 8.0 + kShift}) {
+    TextSpec spec{"title", "HHHHHH", Vec3{120, y, 0}, 2.0, 100.0};
+    hosts.push_back(CompositionHost({spec}));
+    Composition& comp = hosts.back()->project().comp;
+    comp.width = 240;
+    comp.height = 140;
+    Layer& layer = comp.layers.front();
+    layer.rotation = 25.0;
+    layer.scale.keyframes = {{0.0, Vec3{150, 150, 100}}, {1.0, Vec3{100, 100, 100}}};
+  }
+  const minihost::FrameResult high = minihost::RenderFrameAt(*hosts[0], kFrame);
+  const minihost::FrameResult low = minihost::RenderFrameAt(*hosts[1], kFrame);
+  ASSERT_EQ(high.err, PF_Err_NONE) << high.return_msg;
+  ASSERT_EQ(low.err, PF_Err_NONE) << low.return_msg;
+  EXPECT_GT(high.geometry.reach_y, 0); // the glyphs stand above the aligned corner
+  long drawn = 0;
+  for (A_long y = kShift; y < low.comp_frame->height(); ++y) {
+    const PF_Pixel8* a = minihost::PixelRow8(high.comp_frame->View(), y - kShift);
+    const PF_Pixel8* b = minihost::PixelRow8(low.comp_frame->View(), y);
+    for (A_long x = 0; x < low.comp_frame->width(); ++x) {
+      ASSERT_EQ(std::memcmp(&a[x], &b[x], sizeof(PF_Pixel8)), 0) << "at " << x << ", " << y;
+      drawn += b[x].alpha > 0 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(drawn, 0);
+}
+
 // A 24 fps precomposition inside a 30 fps composition shows, at outer frame
 // n, its own content at n / 30 seconds.
 TEST(CompositionRenderTest, APrecompositionRendersInItsOwnTimeBase) {

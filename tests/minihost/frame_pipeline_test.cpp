@@ -374,8 +374,9 @@ TEST_F(FramePipelineTest, TextLayerFrameIsTheCompositionAtTheLayersPlace) {
   ASSERT_EQ(result.err, PF_Err_NONE);
   EXPECT_EQ(log.output.width, 320);
   EXPECT_EQ(log.output.height, 240);
-  EXPECT_EQ(log.render_in.pre_effect_source_origin_x, 150);
-  EXPECT_EQ(log.render_in.pre_effect_source_origin_y, 120);
+  // The glyphs lie inside the composition-aligned frame: it reaches no further.
+  EXPECT_EQ(log.render_in.pre_effect_source_origin_x, 0);
+  EXPECT_EQ(log.render_in.pre_effect_source_origin_y, 0);
   // At 100 % and unrotated, the world lies on the composition: every opaque
   // input pixel shows at the same place in the frame.
   const PF_Pixel fill{255, 20, 240, 160};

@@ -8,6 +8,7 @@
 #include "minihost/render/frame_pipeline.h"
 #include "minihost/render/layer_frame.h"
 #include "minihost/render/layer_render.h"
+#include "minihost/text/layer_image.h"
 #include "minihost/text/text_cache.h"
 
 namespace minihost {
@@ -40,18 +41,54 @@ INSTANTIATE_TEST_SUITE_P(Positions, LayerFrameBoundsTest,
                                            FarCase{"Infinite", std::numeric_limits<double>::infinity()}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LayerFrameBoundsTest, FrameWithinReachKeepsItsSize) {
-  Project project;
-  project.layer().text = "Near";
-  project.layer().font_size = 20;
-  project.comp.width = 100;
-  project.comp.height = 50;
-  project.layer().frame_margin = 0;
-  project.layer().position = Vec3{-500, 40, 0}; // the glyphs lie left of the frame's corner
-  TextCache cache;
-  const FrameGeometry geometry = LayerFrameAt(project, cache, 0.0, 0.5, 0.5);
-  EXPECT_EQ(geometry.width, 50);
-  EXPECT_EQ(geometry.height, 25);
+// Glyphs left of or above the composition-aligned corner are never cut off:
+// the frame reaches over them in whole world pixels, and its aligned corner
+// lies on world pixel (reach_x, reach_y).
+TEST(LayerFrameBoundsTest, FrameReachesOverGlyphsLeftOfAndAboveItsCorner) {
+  struct Case {
+    const char* name;
+    Vec3 position;
+    double scale;
+    bool reaches_x;
+    bool reaches_y;
+  };
+  const Case cases[] = {
+      {"inside", Vec3{50, 40, 0}, 1.0, false, false},
+      {"left", Vec3{-500, 40, 0}, 0.5, true, false},
+      {"above", Vec3{50, 5, 0}, 1.0, false, true},
+      {"both", Vec3{-20, -30, 0}, 1.0, true, true},
+      {"both_downsampled", Vec3{-20, -30, 0}, 1.0 / 3.0, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Project project;
+    project.layer().text = "Near";
+    project.layer().font_size = 20;
+    project.comp.width = 100;
+    project.comp.height = 50;
+    project.layer().frame_margin = 4;
+    project.layer().position = c.position;
+    TextCache cache;
+    const FrameGeometry g = LayerFrameAt(project, cache, 0.0, c.scale, c.scale);
+    const Box bounds = LayerBounds(project.layer(), cache);
+    const Vec2 aligned = LayerFrameOrigin(project, 0.0);
+    EXPECT_EQ(g.reach_x > 0, c.reaches_x);
+    EXPECT_EQ(g.reach_y > 0, c.reaches_y);
+    // The aligned corner on a whole world pixel; every glyph and its margin inside.
+    EXPECT_NEAR(g.origin_x + g.reach_x / c.scale, aligned[0], 1e-9);
+    EXPECT_NEAR(g.origin_y + g.reach_y / c.scale, aligned[1], 1e-9);
+    EXPECT_LE(g.origin_x, bounds.min_x - 4);
+    EXPECT_LE(g.origin_y, bounds.min_y - 4);
+    EXPECT_GE(g.origin_x + g.width / c.scale, bounds.max_x + 4 - 1e-9);
+    // Reaching no more than a world pixel past what the glyphs need.
+    if (c.reaches_x) {
+      EXPECT_GT(g.origin_x, bounds.min_x - 4 - 1 / c.scale);
+    }
+    if (c.reaches_y) {
+      EXPECT_GT(g.origin_y, bounds.min_y - 4 - 1 / c.scale);
+    }
+    EXPECT_GE(g.width, ScaledSide(100, c.scale));
+  }
 }
 
 } // namespace
