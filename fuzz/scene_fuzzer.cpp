@@ -77,22 +77,38 @@ void Load(std::string_view text, const std::vector<std::string>& sets) {
   for (const std::string& assignment : sets) ApplyOverride(document, assignment);
   SceneSetup setup;
   minihost::EffectInstance effect = DeclaredEffect();
+  std::vector<minihost::EffectInstance> instances;
   try {
     setup = ReadSceneSetup(document.json);
-    ApplyEffectValues(document.json, effect);
+    if (!setup.layered) ApplyEffectValues(document.json, effect);
+    for (const SceneInstance& entry : setup.instances) {
+      instances.push_back(DeclaredEffect());
+      ApplyEffectValuesFrom(entry.values, instances.back());
+    }
   } catch (const SceneValueError& e) {
     CheckOneLine(SceneErrorText(document, e));
+    return;
+  } catch (const RenderError& e) { // a video source without ffprobe on PATH
+    CheckOneLine(e.what());
     return;
   }
   CheckBounds(setup);
   minihost::Project project;
   ravelline_render::PlaceScene(setup, project);
-  project.effect() = effect;
+  if (!setup.layered) project.effect() = effect;
+  for (size_t i = 0; i < setup.instances.size(); ++i) {
+    const SceneInstance& entry = setup.instances[i];
+    project.FindComposition(entry.comp)->layers.at(entry.layer).effects.at(entry.effect) = instances[i];
+  }
   minihost::TextCache cache;
-  try {
-    minihost::LayerFrameAt(project, cache, 0.0, 1.0, 1.0); // lays the text out: a font error is one line
-  } catch (const minihost::FontError& e) {
-    CheckOneLine(e.what());
+  for (minihost::Composition* comp : minihost::AllCompositions(project)) {
+    for (const minihost::Layer& layer : comp->layers) {
+      try {
+        minihost::LayerFrameAt(project, *comp, layer, cache, 0.0, 1.0, 1.0); // a font error is one line
+      } catch (const minihost::FontError& e) {
+        CheckOneLine(e.what());
+      }
+    }
   }
 }
 
