@@ -112,15 +112,25 @@ TEST(CompositionRenderTest, TwoInstancesRenderAsEachDoesAlone) {
 }
 
 TEST(CompositionRenderTest, AUiUpdateReachesOnlyItsOwnInstance) {
-  const auto host = CompositionHost({kTitle, kSubtitle});
-  EffectInstance& title = host->project().comp.layers[0].effects.front();
-  EffectInstance& subtitle = host->project().comp.layers[1].effects.front();
+  // The updated instance is the second layer's, so an update that reached the
+  // project's first instance instead would show.
+  const auto host = CompositionHost({kSubtitle, kTitle});
+  EffectInstance& title = host->project().comp.layers[1].effects.front();
+  EffectInstance& subtitle = host->project().comp.layers[0].effects.front();
   const int is_init = ravelline_render::DeclaredParamIndex(title, "IS_INIT");
   const int fill = ravelline_render::DeclaredParamIndex(title, "FILL_COLOR");
   title.params[size_t(is_init)].value.Set({0});
   subtitle.params[size_t(is_init)].value.Set({0});
-  host->project().comp.layers[0].fill_color = {10, 200, 30};
+  host->project().comp.layers[1].fill_color = {10, 200, 30};
   const std::vector<double> subtitle_fill = subtitle.params[size_t(fill)].value.constant;
+  // The title's instance hides and disables controls on its update; give the
+  // other instance a state of its own that must survive it.
+  for (minihost::EffectParam& param : subtitle.params) {
+    param.hidden = !param.hidden;
+    param.ui_flags ^= PF_PUI_DISABLED;
+  }
+  std::vector<std::pair<bool, PF_ParamUIFlags>> subtitle_ui;
+  for (const minihost::EffectParam& param : subtitle.params) subtitle_ui.emplace_back(param.hidden, param.ui_flags);
   {
     minihost::TargetScope scope(*host, minihost::TargetOf(*host, &title, A_Time{0, 3000}));
     ASSERT_EQ(host->UpdateParamsUI(), PF_Err_NONE) << host->ReturnMessage();
@@ -132,6 +142,10 @@ TEST(CompositionRenderTest, AUiUpdateReachesOnlyItsOwnInstance) {
   // ...and left the other instance as it was.
   EXPECT_EQ(subtitle.params[size_t(is_init)].value.constant, std::vector<double>{0});
   EXPECT_EQ(subtitle.params[size_t(fill)].value.constant, subtitle_fill);
+  for (size_t i = 0; i < subtitle.params.size(); ++i) {
+    EXPECT_EQ(subtitle.params[i].hidden, subtitle_ui[i].first) << i;
+    EXPECT_EQ(subtitle.params[i].ui_flags, subtitle_ui[i].second) << i;
+  }
   EXPECT_TRUE(host->accounting().Balanced()) << host->accounting().Summary();
 }
 
