@@ -190,11 +190,29 @@ std::vector<SubSample> PlanSubSamples(std::span<const PF_FloatMatrix> forward, A
   return samples;
 }
 
+// Whether the sub-samples are one placement that only moves the source by
+// whole pixels, and by how much: destination pixel (x, y) then lies on source
+// pixel (x + dx, y + dy), whose bilinear weight is exactly 1.
+bool IsWholePixelShift(const std::vector<SubSample>& samples, A_long* dx, A_long* dy) {
+  if (samples.size() != 1 || !samples[0].valid || !samples[0].affine) return false;
+  const auto& m = samples[0].dst_to_src.mat;
+  if (m[0][0] != 1 || m[0][1] != 0 || m[1][0] != 0 || m[1][1] != 1) return false;
+  const double tx = m[2][0], ty = m[2][1];
+  if (std::fabs(tx) > kUnbounded || std::fabs(ty) > kUnbounded || tx != std::floor(tx) || ty != std::floor(ty)) {
+    return false;
+  }
+  *dx = A_long(tx);
+  *dy = A_long(ty);
+  return true;
+}
+
 // The destination pixels that the source, placed along the path of `forward`
 // (source to destination) matrices, can reach inside `dest_rect`: each is
 // handed with the source averaged over the sub-samples, premultiplied, to
 // write(average, pixel), a pixel without any source with a zero average.
 // Rows run on the pool, each thread summing a row in its own slice of sums.
+// A source moved by whole pixels is read pixel for pixel: the average is
+// the source pixel itself, as the sums would give it.
 template <typename Write>
 PF_Err PlaceAveraged(ThreadPool& pool, const PF_EffectWorld& src, AlphaMode alpha,
                      std::span<const PF_FloatMatrix> forward, const PF_Rect* dest_rect, const PF_EffectWorld& dst,
@@ -204,6 +222,24 @@ PF_Err PlaceAveraged(ThreadPool& pool, const PF_EffectWorld& src, AlphaMode alph
   const int count = int(samples.size());
   box = IntersectRects(box, ClipToWorld(dest_rect, dst));
   if (RectIsEmpty(box)) return PF_Err_NONE;
+
+  A_long dx = 0, dy = 0;
+  if (IsWholePixelShift(samples, &dx, &dy)) {
+    if (pixels_visited != nullptr) *pixels_visited = RectArea(box);
+    return pool.ParallelForPixels(box.bottom - box.top, RectArea(box), [&](int, long row) -> PF_Err {
+      const A_long y = box.top + A_long(row);
+      const A_long sy = y + dy;
+      const PF_Pixel8* in = sy >= 0 && sy < src.height ? PixelRow8(src, sy) : nullptr;
+      PF_Pixel8* out = PixelRow8(dst, y);
+      for (A_long x = box.left; x < box.right; ++x) {
+        const A_long sx = x + dx;
+        PremulPixel pixel;
+        if (in != nullptr && sx >= 0 && sx < src.width) AddWeighted(pixel, in[sx], 1.0f, alpha);
+        write(pixel, out[x]);
+      }
+      return PF_Err_NONE;
+    });
+  }
 
   const A_long width = box.right - box.left;
   std::vector<PremulPixel> sums;

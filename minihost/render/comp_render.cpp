@@ -186,6 +186,7 @@ std::unique_ptr<WorldBuffer> RenderComposition(Host& host, CompRender& render, C
         if (render.err == PF_Err_NONE) {
           render.err = outcome.err;
           render.return_msg = outcome.return_msg;
+          render.err_out_flags = outcome.out_flags;
         }
         failed = true;
         break;

@@ -44,9 +44,11 @@ struct CompRender {
   // The layer whose effects' output is kept (null: none).
   const Layer* kept_layer = nullptr;
 
-  // The first module failure of any effect of the render, with its message.
+  // The first module failure of any effect of the render, with its message
+  // and out_flags (whether the module asked for the message to be shown).
   PF_Err err = PF_Err_NONE;
   std::string return_msg;
+  PF_OutFlags err_out_flags = 0;
   // The kept layer's last effect command: its out_flags and times, the
   // geometry of its worlds and its output world.
   PF_OutFlags out_flags = 0;

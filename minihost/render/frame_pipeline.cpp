@@ -22,6 +22,7 @@ FrameResult RenderFrameAt(Host& host, int frame, const FrameOptions& options, co
   result.comp_frame = RenderComposition(host, render, comp, comp_time);
   result.err = render.err;
   result.return_msg = render.return_msg;
+  result.err_out_flags = render.err_out_flags;
   result.out_flags = render.out_flags;
   result.times = FrameTimesAt(comp, *render.kept_layer, comp_time, frame);
   result.geometry = render.geometry;

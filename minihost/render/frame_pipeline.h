@@ -50,6 +50,7 @@ class Host;
 struct FrameResult {
   PF_Err err = PF_Err_NONE;                  // the first failing render command's result
   std::string return_msg;                    // out_data.return_msg after that command
+  PF_OutFlags err_out_flags = 0;             // out_data.out_flags after that command
   PF_OutFlags out_flags = 0;                 // out_data.out_flags after the kept layer's command
   FrameTimes times;                          // what in_data carried
   FrameGeometry geometry;                    // where the layer's worlds lie in layer pixels

@@ -100,6 +100,7 @@ PF_Err TestModuleMain(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_P
     log.output = *output;
     if (log.render_result != PF_Err_NONE) {
       std::strcpy(out_data->return_msg, "refused");
+      out_data->out_flags |= PF_OutFlag_DISPLAY_ERROR_MESSAGE;
       return log.render_result;
     }
     return CopyInputToOutput(params[0]->u.ld, *output);
@@ -360,6 +361,7 @@ TEST_F(FramePipelineTest, AModulesFailureIsReportedAndNothingComposited) {
   const FrameResult result = RenderFrameAt(host, 3);
   EXPECT_EQ(result.err, PF_Err_OUT_OF_MEMORY);
   EXPECT_EQ(result.return_msg, "refused");
+  EXPECT_NE(result.err_out_flags & PF_OutFlag_DISPLAY_ERROR_MESSAGE, 0) << "the module asked for its message to show";
   EXPECT_TRUE(Same(At(*result.comp_frame, 110, 60), PF_Pixel{255, 0, 0, 64}));
 }
 

@@ -214,6 +214,48 @@ TEST_F(CompositeLayerTest, ALayerPlacedByATranslationBlendsWhereItLands) {
   }
 }
 
+TEST_F(CompositeLayerTest, ALayerMovedByWholePixelsBlendsEachOfItsPixelsWhereItLands) {
+  // Every pixel of the layer different (alpha 0 among them), moved by whole
+  // pixels, partly beyond every edge of the composition: each composition
+  // pixel the layer lands on takes exactly the one layer pixel under it,
+  // blended by the per-pixel formula; the others stay as they were.
+  TestWorld layer(Worlds(), 9, 5);
+  for (A_long y = 0; y < 5; ++y) {
+    for (A_long x = 0; x < 9; ++x) layer.at(x, y) = Argb((x * 61 + y * 37) % 256, 25 * x, 250 - 40 * y, 7 * x * y);
+  }
+  struct Shift {
+    int dx, dy;
+  };
+  for (const minihost::BlendModeNaming& naming : minihost::kBlendModeNames) {
+    for (const Shift s : {Shift{0, 0}, Shift{3, 2}, Shift{-4, -2}, Shift{6, 4}}) {
+      SCOPED_TRACE(std::string(naming.name) + " moved by " + std::to_string(s.dx) + "," + std::to_string(s.dy));
+      TestWorld comp(Worlds(), 11, 6);
+      for (A_long y = 0; y < 6; ++y) {
+        for (A_long x = 0; x < 11; ++x) comp.at(x, y) = Argb(y * 51, 200 - 15 * x, 30 * y, 90);
+      }
+      TestWorld before(Worlds(), 11, 6);
+      for (A_long y = 0; y < 6; ++y) {
+        for (A_long x = 0; x < 11; ++x) before.at(x, y) = comp.at(x, y);
+      }
+      const PF_FloatMatrix placement = Translation(s.dx, s.dy);
+      ASSERT_EQ(minihost::CompositeLayer(host, layer.world(), {&placement, 1}, 0.6f, naming.mode, comp.world()),
+                PF_Err_NONE);
+      for (A_long y = 0; y < 6; ++y) {
+        for (A_long x = 0; x < 11; ++x) {
+          const A_long lx = x - s.dx, ly = y - s.dy;
+          const bool on_layer = lx >= 0 && lx < 9 && ly >= 0 && ly < 5;
+          const PF_Pixel8 want = on_layer
+                                     ? minihost::CompositeBlended(naming.mode, minihost::Premultiply(layer.at(lx, ly)),
+                                                                  0.6f, before.at(x, y))
+                                     : before.at(x, y);
+          ASSERT_TRUE(Same(comp.at(x, y), want))
+              << "at " << x << "," << y << ": " << Show(comp.at(x, y)) << ", expected " << Show(want);
+        }
+      }
+    }
+  }
+}
+
 TEST_F(CompositeLayerTest, SeveralMatricesDrawAStreakOfTheLayerAveragedAlongItsPath) {
   // A one-pixel layer moved from (1, 1) to (4, 1): a path of 3 pixels takes
   // 4 sub-samples, at x = 1, 2, 3, 4, so each of those pixels holds the layer

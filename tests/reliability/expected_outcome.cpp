@@ -39,7 +39,7 @@ enum class Scope { kOutsideRender, kRender };
 struct NullRow {
   const char* call;
   Scope scope;
-  int use; // 0: every use
+  int use; // within the command; 0: every use
   PF_Err code;
   const char* why;
 };
@@ -132,7 +132,7 @@ Expectation NullHandle(CommandKind command, const Fault& fault) {
   if (fault.call == "AcquireSuite") return SuiteNotAcquired(fault.suite);
   const Scope scope = IsRender(command) ? Scope::kRender : Scope::kOutsideRender;
   for (const NullRow& row : kNullHandles) {
-    if (fault.call != row.call || row.scope != scope || (row.use != 0 && row.use != fault.use)) continue;
+    if (fault.call != row.call || row.scope != scope || (row.use != 0 && row.use != fault.command_use)) continue;
     Expectation e;
     e.code = row.code;
     e.rule = row.why;

@@ -25,7 +25,10 @@ enum class FaultKind {
 struct Fault {
   FaultKind kind = FaultKind::kFailure;
   std::string call; // kFailure, kNullHandle
-  int use = 0;      // the call's k-th use (1-based) in the command
+  int use = 0;      // the call's k-th use (1-based) in the run, where the fault is injected
+  // The same use counted within the module command it falls in (a render of
+  // a composition sends one for each instance): what the rules speak of.
+  int command_use = 0;
   // kSuiteMissing: the missing suite. For AcquireSuite: the suite that use
   // asked for, and which request of that same suite it was (1-based).
   SuiteRequest suite;

@@ -2,7 +2,10 @@
 // null handle once, and every suite it acquires goes missing once; each time
 // the command must answer with the code its rules prescribe (expected_outcome.h),
 // must not crash, and must leave nothing with the host that the rules do not
-// name.
+// name. A command of the host may send several module commands (a frame of a
+// composition sends one for each effect instance): the rules speak of the
+// uses of a call within one module command, and the first failure is the
+// host command's result.
 //
 //   fault_sweep [--verbose] [command name part]
 //
@@ -61,6 +64,8 @@ void OnFatalSignal(int signal) {
 struct CleanRecord {
   PF_Err err = PF_Err_NONE;
   std::vector<std::string> calls;
+  // Where each module command the host prepared begins in `calls`.
+  std::vector<size_t> command_starts;
   std::vector<SuiteRequest> suites;
   std::vector<std::string> leftovers;
 };
@@ -84,7 +89,9 @@ CleanRecord RecordCleanRun(const SweepCommand& command) {
   trace.Clear();
   host.call_log().Enable(true);
   CleanRecord record;
-  record.err = command.run(host);
+  host.in_data_preparers().push_back(
+      [&record](minihost::Host& h, PF_InData&) { record.command_starts.push_back(h.call_log().Entries().size()); });
+  record.err = command.run(host).err;
   record.calls = host.call_log().Entries();
   record.suites = trace.requests();
   record.leftovers = Leftovers(host);
@@ -104,6 +111,7 @@ std::string Describe(const SweepCommand& command, const Fault& fault) {
     text += "\"" + fault.suite.name + "\" " + std::to_string(fault.suite.version) + " missing";
     return text;
   }
+  if (fault.command_use != fault.use) text += " (#" + std::to_string(fault.command_use) + " of its command)";
   if (fault.call == "AcquireSuite") {
     text += " (\"" + fault.suite.name + "\" " + std::to_string(fault.suite.version) + ", request #" +
             std::to_string(fault.suite_use) + " of it)";
@@ -131,28 +139,27 @@ std::string RunWithFault(const SweepCommand& command, const Fault& fault) {
     break;
   }
 
-  PF_Err err = PF_Err_NONE;
+  CommandAnswer answer;
   try {
-    err = command.run(host);
+    answer = command.run(host);
   } catch (const std::exception& e) {
     return std::string("the host threw: ") + e.what();
   }
 
   std::string problems;
   auto problem = [&problems](const std::string& text) { problems += (problems.empty() ? "" : "; ") + text; };
-  if (err != expected.code) {
-    problem("returned " + std::to_string(err) + ", expected " + std::to_string(expected.code) + " (" + expected.rule +
-            ")");
+  if (answer.err != expected.code) {
+    problem("returned " + std::to_string(answer.err) + ", expected " + std::to_string(expected.code) + " (" +
+            expected.rule + ")");
   }
   std::vector<std::string> kept;
   for (const auto& [kind, count] : expected.kept) kept.push_back(kind + ": " + std::to_string(count));
   const std::vector<std::string> left = Leftovers(host);
   if (left != kept) problem("left " + Join(left) + ", expected " + Join(kept));
   if (expected.missing_suite_message) {
-    const PF_OutData& out = host.out_data();
-    const std::string message(out.return_msg, strnlen(out.return_msg, sizeof(out.return_msg)));
-    if ((out.out_flags & PF_OutFlag_DISPLAY_ERROR_MESSAGE) == 0 || message != "Not able to acquire AEFX Suite.") {
-      problem("the user was not told of the missing suite (message \"" + message + "\")");
+    if ((answer.out_flags & PF_OutFlag_DISPLAY_ERROR_MESSAGE) == 0 ||
+        answer.message != "Not able to acquire AEFX Suite.") {
+      problem("the user was not told of the missing suite (message \"" + answer.message + "\")");
     }
   }
   return problems;
@@ -163,12 +170,19 @@ std::string RunWithFault(const SweepCommand& command, const Fault& fault) {
 std::vector<Fault> FaultsOf(const CleanRecord& clean) {
   std::vector<Fault> faults;
   std::map<std::string, int> uses;
+  std::map<std::string, int> command_uses;
   std::map<SuiteRequest, int> suite_uses;
   size_t request = 0;
-  for (const std::string& call : clean.calls) {
+  size_t next_command = 0;
+  for (size_t i = 0; i < clean.calls.size(); ++i) {
+    const std::string& call = clean.calls[i];
+    for (; next_command < clean.command_starts.size() && clean.command_starts[next_command] <= i; ++next_command) {
+      command_uses.clear();
+    }
     Fault fault;
     fault.call = call;
     fault.use = ++uses[call];
+    fault.command_use = ++command_uses[call];
     if (call == "AcquireSuite" && request < clean.suites.size()) {
       fault.suite = clean.suites[request++];
       fault.suite_use = ++suite_uses[fault.suite];

@@ -18,6 +18,15 @@ void SmallTextLayer(minihost::Host& host, const char* text);
 // opacity, automatic fill detection, tracking); both guides when `guides`.
 void BuildRenderScene(minihost::Host& host, bool guides);
 
+// After the global set-up, in place of the single-layer scene: a
+// composition of two text layers, each with its own instance, over a
+// precomposition layer whose composition holds a third text layer with an
+// instance. Each instance's parameters are declared standing on it, and each
+// uses a different part of the effect (a random order and blur under motion
+// blur; hue, tracking and a range with an animated opacity; a stroke).
+// Throws std::runtime_error when a declaration fails.
+void BuildCompositionScene(minihost::Host& host);
+
 // Half resolution.
 minihost::FrameOptions SmallFrameOptions();
 

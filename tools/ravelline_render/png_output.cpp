@@ -1,28 +1,13 @@
 #include "tools/ravelline_render/png_output.h"
 
-#include <png.h>
-
-#include <cstring>
 #include <vector>
 
 #include "minihost/shown_text.h"
+#include "tools/ravelline_render/png_image.h"
 #include "tools/ravelline_render/tool_errors.h"
 
 namespace ravelline_render {
 namespace {
-
-// libpng's simplified interface keeps its state in the image record;
-// png_image_free releases it whatever happened.
-struct PngImage {
-  png_image image;
-  PngImage() {
-    std::memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-  }
-  ~PngImage() { png_image_free(&image); }
-  PngImage(const PngImage&) = delete;
-  PngImage& operator=(const PngImage&) = delete;
-};
 
 bool IsOpaque(const PF_EffectWorld& world) {
   for (A_long y = 0; y < world.height; ++y) {

@@ -1,27 +1,12 @@
 #include "tools/ravelline_render/footage/png_decoder.h"
 
-#include <png.h>
-
-#include <cstring>
 #include <string>
 
 #include "tools/ravelline_render/footage/footage_source_error.h"
+#include "tools/ravelline_render/png_image.h"
 
 namespace ravelline_render {
 namespace {
-
-// libpng's simplified interface keeps its state in the image record;
-// png_image_free releases it whatever happened.
-struct PngImage {
-  png_image image;
-  PngImage() {
-    std::memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-  }
-  ~PngImage() { png_image_free(&image); }
-  PngImage(const PngImage&) = delete;
-  PngImage& operator=(const PngImage&) = delete;
-};
 
 [[noreturn]] void ThrowDamaged(const PngImage& png) {
   throw FootageSourceError(std::string("a damaged PNG file: ") + png.image.message);
