@@ -1,5 +1,6 @@
 // A layer placed so far away that its frame cannot be had: the frame's size
-// saturates, and the host refuses the frame instead of making a wrong one.
+// saturates, and the host refuses the frame instead of making a wrong one,
+// whether it renders the layer or only hands its frame back cleared.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -32,6 +33,11 @@ TEST_P(LayerFrameBoundsTest, FrameTooLargeToHaveIsRefused) {
 
   Host host; // no module: the frame is refused before any command
   host.project() = project;
+  EXPECT_THROW(RenderFrameAt(host, 0), FrameError);
+  // A layer that the frame does not show gives its frame cleared, which is
+  // refused alike.
+  host.project().layer().trimmed = true;
+  host.project().layer().in_point = 10;
   EXPECT_THROW(RenderFrameAt(host, 0), FrameError);
 }
 
