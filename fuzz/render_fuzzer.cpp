@@ -7,6 +7,10 @@
 // Checks, besides the sanitizers: the host records no violation (nothing
 // handed back that it did not hand out), every suite is released, and every
 // handle is back, failed releases included.
+//
+// One host serves the whole run (module attached, global set-up done, fonts
+// open, threads started); each input builds its project afresh and leaves
+// nothing behind, so its counts start from zero.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +23,7 @@
 #include "fuzz_values.h"
 #include "minihost/host.h"
 #include "minihost/render/frame_pipeline.h"
+#include "minihost/text/text_cache.h"
 #include "params/param_ids.h"
 #include "support/linked_effect.h"
 
@@ -162,10 +167,10 @@ std::vector<double> ParamValue(FuzzedDataProvider& in, const PF_ParamDef& def) {
   }
 }
 
-// Blur and stroke widen every unit's world by their size on each side; near
-// their largest values one input takes minutes under the sanitizers, so they
-// stay below this many pixels.
-constexpr double kMostMargin = 48;
+// Blur and stroke widen every unit's world by their size on each side, and
+// the time of a render grows with the square: they stay below this many
+// pixels, which still gives every unit a margin of its own.
+constexpr double kMostMargin = 16;
 
 void FuzzEffectValues(FuzzedDataProvider& in, minihost::Host& host) {
   auto& params = host.project().effect().params;
@@ -229,32 +234,66 @@ void Describe(minihost::Host& host, int frame, const minihost::FrameOptions& opt
   }
 }
 
-// The effect's parameters as parameter set-up and the first UI update leave
-// them, made once: every input starts from a copy, which spares each input the
-// set-up's layer render.
-const minihost::EffectInstance& SetUpEffectInstance() {
-  static const minihost::EffectInstance instance = [] {
-    minihost::Host host;
+// One host for the whole run, with the linked effect attached, its global
+// set-up done and its fonts opened: an input only replaces the project. The
+// instance as parameter set-up and the first UI update leave it is kept too,
+// and every input's instance starts from a copy of it, which spares each
+// input the set-up's layer render.
+struct SharedHost {
+  minihost::Host host;
+  minihost::EffectInstance set_up;
+};
+
+SharedHost& Shared() {
+  static SharedHost* shared = [] {
+    // Never destroyed: libFuzzer may exit from another thread while an input
+    // renders.
+    auto* s = new SharedHost;
+    minihost::Host& host = s->host;
+    host.pixel_threads = 2; // the pool's parallel path, without crowding one process a core
     host.project().layer().text = "A";
     host.project().layer().font_size = 20;
     host.AttachModule(ravelline_test::LinkedModule());
     if (host.GlobalSetup() != PF_Err_NONE || host.ParamsSetup() != PF_Err_NONE) Fail("set-up failed");
-    return host.project().effect();
+    if (!host.accounting().Balanced()) Fail("set-up left with the host: " + host.accounting().Summary());
+    s->set_up = host.project().effect();
+    return s;
   }();
-  return instance;
+  return *shared;
 }
+
+// What one input leaves with the shared host goes when the input ends, so
+// that every allocation of an input is freed within it (libFuzzer reruns an
+// input that ends with more allocations than frees, looking for a leak): the
+// project, its laid-out texts, the fault plan and the counts (checked before).
+class InputScope {
+ public:
+  explicit InputScope(minihost::Host& host) : host_(host) {}
+  ~InputScope() {
+    host_.faults().Clear();
+    host_.accounting().Reset();
+    host_.project() = minihost::Project{};
+    minihost::HostTextCache(host_).ForgetTexts();
+  }
+  InputScope(const InputScope&) = delete;
+  InputScope& operator=(const InputScope&) = delete;
+
+ private:
+  minihost::Host& host_;
+};
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
-  minihost::Host host;
+  SharedHost& shared = Shared();
+  minihost::Host& host = shared.host;
+  const InputScope input(host);
+  host.project() = minihost::Project{};
   host.project().comp.width = 96;
   host.project().comp.height = 64;
   host.project().layer().frame_margin = 4;
-  host.AttachModule(ravelline_test::LinkedModule());
-  if (host.GlobalSetup() != PF_Err_NONE) Fail("global set-up failed");
-  host.project().effect() = SetUpEffectInstance();
+  host.project().effect() = shared.set_up;
 
   FuzzLayer(in, host.project());
   FuzzEffectValues(in, host);
@@ -281,7 +320,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     minihost::RenderFrameAt(host, frame, options);
   } catch (const std::exception&) {
-    return 0; // the host could not lay out or place the layer: no render was sent
+    // The host could not lay out or place the layer: the commands sent before
+    // that must have given everything back all the same.
   }
 
   // Suites are counted with the handles: balanced means every one came back.
