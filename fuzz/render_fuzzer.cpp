@@ -195,7 +195,11 @@ void FuzzLayer(FuzzedDataProvider& in, minihost::Project& project) {
   project.comp.shutter_angle = DoubleIn(in, 0, 720);
   project.comp.shutter_phase = DoubleIn(in, -360, 360);
   minihost::Layer& layer = project.layer();
+  // Up to 24 bytes are read and 12 kept: a unit's world and its blur are
+  // most of a render's time, and a dozen units reach every ordering and
+  // range the effect has.
   layer.text = in.ConsumeRandomLengthString(24);
+  layer.text.resize(std::min<size_t>(layer.text.size(), 12));
   layer.font_size = in.ConsumeBool() ? 20 : DoubleIn(in, 0, 40);
   layer.motion_blur = in.ConsumeBool();
   layer.justification = static_cast<minihost::Justification>(in.ConsumeIntegralInRange<int>(0, 2));
