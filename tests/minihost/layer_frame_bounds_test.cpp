@@ -46,6 +46,21 @@ INSTANTIATE_TEST_SUITE_P(Positions, LayerFrameBoundsTest,
                                            FarCase{"Infinite", std::numeric_limits<double>::infinity()}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A host with a smaller world budget refuses the frames beyond it alike: the
+// layer's and, below it, the composition's.
+TEST(LayerFrameBoundsTest, FrameBeyondTheHostsBudgetIsRefused) {
+  Host host; // no module: the frames are refused before any command
+  host.project().layer().text = "Near";
+  host.project().layer().font_size = 20;
+  host.project().layer().position = Vec3{200, 40, 0}; // the layer frame reaches past the composition's
+  host.project().comp.width = 100;
+  host.project().comp.height = 50;
+  host.max_world_pixels = 100 * 50; // room for the composition frame only
+  EXPECT_THROW(RenderFrameAt(host, 0), FrameError);
+  host.max_world_pixels = 100 * 50 - 1;
+  EXPECT_THROW(RenderFrameAt(host, 0), FrameError);
+}
+
 TEST(LayerFrameBoundsTest, FrameWithinReachKeepsItsSize) {
   Project project;
   project.layer().text = "Near";
