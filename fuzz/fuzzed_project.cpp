@@ -284,20 +284,66 @@ Layer FuzzedLayer(FuzzedDataProvider& in, LayerType type, std::string name, cons
   return layer;
 }
 
+// ---- compositions
+
+// A composition's layers before their values: kinds, names and parents ("" for
+// none), by place in the list. Read before the values, so that the bytes they
+// take are there for nearly every input.
+struct CompositionShape {
+  std::vector<LayerType> kinds;
+  std::vector<std::string> names;
+  std::vector<std::string> parents;
+
+  void Add(LayerType kind, std::string name) {
+    kinds.push_back(kind);
+    names.push_back(std::move(name));
+  }
+  bool Precomposes() const { return std::find(kinds.begin(), kinds.end(), LayerType::kPrecomp) != kinds.end(); }
+};
+
 // Each layer's parent lies further down the list (or there is none); now and
 // then any layer of the composition, itself included, or a missing one.
-void FuzzParents(FuzzedDataProvider& in, Composition& comp) {
-  const size_t count = comp.layers.size();
+void FuzzParents(FuzzedDataProvider& in, CompositionShape& shape) {
+  const size_t count = shape.names.size();
+  shape.parents.assign(count, "");
   for (size_t i = 0; i < count; ++i) {
-    Layer& layer = comp.layers[i];
     if (in.ConsumeIntegralInRange<int>(0, 15) == 15) {
       const size_t pick = in.ConsumeIntegralInRange<size_t>(0, count);
-      layer.parent = pick < count ? comp.layers[pick].name : "nobody";
+      shape.parents[i] = pick < count ? shape.names[pick] : "nobody";
       continue;
     }
     const size_t below = in.ConsumeIntegralInRange<size_t>(0, count - 1 - i);
-    layer.parent = below > 0 ? comp.layers[i + below].name : "";
+    if (below > 0) shape.parents[i] = shape.names[i + below];
   }
+}
+
+// The main composition: its first layer and up to three more.
+CompositionShape MainShape(FuzzedDataProvider& in, const Layer& first) {
+  static constexpr LayerType kKinds[] = {LayerType::kText,  LayerType::kText,    LayerType::kText,    LayerType::kNull,
+                                         LayerType::kNull,  LayerType::kPrecomp, LayerType::kPrecomp, LayerType::kSolid,
+                                         LayerType::kImage, LayerType::kVideo};
+  CompositionShape shape;
+  shape.Add(first.type, first.name);
+  const int more = in.ConsumeIntegralInRange<int>(0, 3);
+  for (int i = 1; i <= more; ++i) {
+    shape.Add(kKinds[in.ConsumeIntegralInRange<size_t>(0, std::size(kKinds) - 1)], "layer " + std::to_string(i));
+  }
+  FuzzParents(in, shape);
+  return shape;
+}
+
+// The composition the precomposition layers show: one or two layers and no
+// precomposition layer.
+CompositionShape InnerShape(FuzzedDataProvider& in) {
+  static constexpr LayerType kKinds[] = {LayerType::kText, LayerType::kText, LayerType::kNull, LayerType::kSolid,
+                                         LayerType::kImage};
+  CompositionShape shape;
+  const int count = in.ConsumeIntegralInRange<int>(1, 2);
+  for (int i = 0; i < count; ++i) {
+    shape.Add(kKinds[in.ConsumeIntegralInRange<size_t>(0, std::size(kKinds) - 1)], "inner " + std::to_string(i));
+  }
+  FuzzParents(in, shape);
+  return shape;
 }
 
 // Rates with the time bases a composition may count them in (none: the
@@ -311,11 +357,9 @@ const Rate kRates[] = {
     {60.0, std::nullopt}, {12.0, minihost::TimeBase{120, 10}}, {7.5, std::nullopt},
 };
 
-// The composition the precomposition layers show: small, at a rate of its
-// own, one or two layers and no precomposition layer.
-Composition FuzzInnerComposition(FuzzedDataProvider& in, const EffectInstance& set_up) {
-  static constexpr LayerType kKinds[] = {LayerType::kText, LayerType::kText, LayerType::kNull, LayerType::kSolid,
-                                         LayerType::kImage};
+// The composition the precomposition layers show, small and at a rate of its
+// own.
+Composition FuzzInnerComposition(FuzzedDataProvider& in, const CompositionShape& shape, const EffectInstance& set_up) {
   Composition comp;
   comp.width = in.ConsumeIntegralInRange<int>(1, 64);
   comp.height = in.ConsumeIntegralInRange<int>(1, 48);
@@ -328,12 +372,10 @@ Composition FuzzInnerComposition(FuzzedDataProvider& in, const EffectInstance& s
   comp.shutter_phase = DoubleIn(in, -360, 360);
   comp.transparent = in.ConsumeBool();
   comp.background = {in.ConsumeIntegral<uint8_t>(), in.ConsumeIntegral<uint8_t>(), in.ConsumeIntegral<uint8_t>()};
-  const int layers = in.ConsumeIntegralInRange<int>(1, 2);
-  for (int i = 0; i < layers; ++i) {
-    const LayerType type = kKinds[in.ConsumeIntegralInRange<size_t>(0, std::size(kKinds) - 1)];
-    comp.layers.push_back(FuzzedLayer(in, type, "inner " + std::to_string(i), set_up));
+  for (size_t i = 0; i < shape.kinds.size(); ++i) {
+    comp.layers.push_back(FuzzedLayer(in, shape.kinds[i], shape.names[i], set_up));
+    comp.layers.back().parent = shape.parents[i];
   }
-  FuzzParents(in, comp);
   return comp;
 }
 
@@ -469,27 +511,26 @@ void FuzzEffectValues(FuzzedDataProvider& in, EffectInstance& instance) {
 }
 
 void FuzzComposition(FuzzedDataProvider& in, minihost::Project& project, const EffectInstance& set_up) {
-  // The first layer: trimmed, faded, blended, eased; a second instance.
+  const CompositionShape main = MainShape(in, project.layer());
+  const std::optional<CompositionShape> inner =
+      main.Precomposes() ? std::optional<CompositionShape>(InnerShape(in)) : std::nullopt;
+
+  // The first layer: its parent; trimmed, faded, blended, eased; a second
+  // instance.
+  Layer& first = project.layer();
+  first.parent = main.parents.front();
   if (in.ConsumeBool()) {
-    Layer& first = project.layer();
     FuzzTrim(in, first);
     FuzzLook(in, first);
     EaseEffectValues(in, first.effects.front());
   }
-  if (in.ConsumeBool()) project.layer().effects.push_back(FuzzedInstance(in, set_up));
+  if (in.ConsumeBool()) first.effects.push_back(FuzzedInstance(in, set_up));
 
-  static constexpr LayerType kKinds[] = {LayerType::kText,  LayerType::kText,    LayerType::kText,    LayerType::kNull,
-                                         LayerType::kNull,  LayerType::kPrecomp, LayerType::kPrecomp, LayerType::kSolid,
-                                         LayerType::kImage, LayerType::kVideo};
-  const int more = in.ConsumeIntegralInRange<int>(0, 3);
-  for (int i = 1; i <= more; ++i) {
-    const LayerType type = kKinds[in.ConsumeIntegralInRange<size_t>(0, std::size(kKinds) - 1)];
-    project.comp.layers.push_back(FuzzedLayer(in, type, "layer " + std::to_string(i), set_up));
+  for (size_t i = 1; i < main.kinds.size(); ++i) {
+    project.comp.layers.push_back(FuzzedLayer(in, main.kinds[i], main.names[i], set_up));
+    project.comp.layers.back().parent = main.parents[i];
   }
-  FuzzParents(in, project.comp);
-  const bool precomposed = std::any_of(project.comp.layers.begin(), project.comp.layers.end(),
-                                       [](const Layer& layer) { return layer.type == LayerType::kPrecomp; });
-  if (precomposed) project.compositions.emplace(kInnerComposition, FuzzInnerComposition(in, set_up));
+  if (inner) project.compositions.emplace(kInnerComposition, FuzzInnerComposition(in, *inner, set_up));
 }
 
 void DescribeProject(const minihost::Project& project, std::FILE* out) {

@@ -3,11 +3,13 @@
 // timing and transform keyframes, and its instance's parameter values. The
 // second, read after everything else so that inputs written for the
 // single-layer scene keep their meaning (bytes that run out leave it as it
-// is), makes a composition of it: the first layer's trim, opacity, blend mode
-// and eased keys, a second instance, up to three more layers (text with its
-// own instances, solid, footage, null, precomposition), parents and their
-// chains, and a second composition at its own frame rate for the
-// precomposition layers to show.
+// is), makes a composition of it: first its shape (up to three more layers,
+// of which kinds: text with instances of its own, solid, footage, null,
+// precomposition; parents and their chains; the same for a second composition
+// when a precomposition layer shows one), so that it takes the bytes that are
+// surely there, then the values: the first layer's trim, opacity, blend mode
+// and eased keys and a second instance, every further layer's, and the second
+// composition's size, frame rate and time base.
 //
 // The parents a composition's layers name lie further down its list, so no
 // chain comes back to where it started, except that now and then a layer

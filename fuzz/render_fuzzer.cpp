@@ -128,6 +128,10 @@ SharedHost& Shared() {
     auto* s = new SharedHost;
     minihost::Host& host = s->host;
     host.pixel_threads = 2; // the pool's parallel path, without crowding one process a core
+    // A layer placed far away through its parents gets a frame of up to a
+    // gigabyte, which takes seconds and shows nothing a small one does not:
+    // the host refuses worlds beyond a megapixel (the refusals are covered).
+    host.max_world_pixels = 1 << 20;
     host.project().layer().text = "A";
     host.project().layer().font_size = 20;
     host.AttachModule(ravelline_test::LinkedModule());
