@@ -2,6 +2,7 @@
 // project, serves every call the module makes, and counts every handle.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "minihost/call_log.h"
 #include "minihost/fault_plan.h"
 #include "minihost/module.h"
+#include "minihost/pixels/world_buffer.h"
 #include "minihost/project.h"
 #include "minihost/unserved_slots.h"
 #include "pluginapi.h"
@@ -99,6 +101,11 @@ class Host {
   // Threads of the host's pixel services, the calling thread included; 0 for
   // one per core. Read when the pixel services first run.
   int pixel_threads = 0;
+  // The most pixels one world may have, the host's own frames and a module's
+  // worlds alike (never more than kMaxWorldPixels): a larger one is refused,
+  // as when a real host's memory runs out (FrameError for a frame, an
+  // out-of-memory error for a module's world).
+  std::int64_t max_world_pixels = kMaxWorldPixels;
 
   // Every service calls this first: it logs the call, counts it, and reports
   // an injected fault.

@@ -53,17 +53,19 @@ inline BoxKernel BoxKernelForRadius(double radius) {
 // One box pass over `count` pixels of four interleaved channels, from `src`
 // to `dst` (distinct). Pixels beyond the ends count as zero.
 inline void BoxBlurPass(const float* src, float* dst, long count, const BoxKernel& k) {
-  auto at = [&](long i, int c) { return i >= 0 && i < count ? double(src[i * 4 + c]) : 0.0; };
+  static constexpr float kBeyond[4] = {0, 0, 0, 0};
+  auto pixel = [&](long i) { return i >= 0 && i < count ? src + i * 4 : kBeyond; };
   double sum[4] = {0, 0, 0, 0}; // over i - reach .. i + reach
   for (long j = 0; j <= k.reach && j < count; ++j) {
     for (int c = 0; c < 4; ++c) sum[c] += src[j * 4 + c];
   }
   for (long i = 0; i < count; ++i) {
+    const float* ahead = pixel(i + k.reach + 1);
+    const float* behind = pixel(i - k.reach - 1);
+    const float* leaving = pixel(i - k.reach);
     for (int c = 0; c < 4; ++c) {
-      const double ahead = at(i + k.reach + 1, c);
-      const double tails = at(i - k.reach - 1, c) + ahead;
-      dst[i * 4 + c] = float((sum[c] + k.tail * tails) * k.scale);
-      sum[c] += ahead - at(i - k.reach, c);
+      dst[i * 4 + c] = float((sum[c] + k.tail * (double(behind[c]) + ahead[c])) * k.scale);
+      sum[c] += double(ahead[c]) - leaving[c];
     }
   }
 }

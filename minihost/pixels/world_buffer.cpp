@@ -1,5 +1,6 @@
 #include "minihost/pixels/world_buffer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -10,9 +11,9 @@ constexpr std::align_val_t kWorldAlignment{64};
 
 } // namespace
 
-bool WorldSizeAllowed(A_long width, A_long height) {
+bool WorldSizeAllowed(A_long width, A_long height, std::int64_t most_pixels) {
   if (width < 1 || height < 1 || width > kMaxWorldSide || height > kMaxWorldSide) return false;
-  return std::int64_t(width) * height <= kMaxWorldPixels;
+  return std::int64_t(width) * height <= std::min(most_pixels, kMaxWorldPixels);
 }
 
 WorldBuffer::WorldBuffer(A_long width, A_long height, WorldFormat format)

@@ -67,7 +67,10 @@ class WorldBuffer {
   std::uint8_t* data_;
 };
 
-bool WorldSizeAllowed(A_long width, A_long height);
+// Whether the host allocates a world of this size: sides from 1 to
+// kMaxWorldSide and at most `most_pixels` pixels in all (never more than
+// kMaxWorldPixels).
+bool WorldSizeAllowed(A_long width, A_long height, std::int64_t most_pixels = kMaxWorldPixels);
 
 // The buffer a record was made from (by View), or null.
 inline void* WorldBufferTag(const PF_EffectWorld& world) { return world.reserved0; }

@@ -47,7 +47,7 @@ PF_EffectWorld SubWorld(const PF_EffectWorld& world, const PF_Rect& r) {
 std::unique_ptr<WorldBuffer> NewCompFrame(Host& host, const Composition& comp, double scale_x, double scale_y) {
   const A_long width = ScaledSide(comp.width, scale_x);
   const A_long height = ScaledSide(comp.height, scale_y);
-  if (!WorldSizeAllowed(width, height)) throw FrameError("the composition frame is too large");
+  if (!WorldSizeAllowed(width, height, host.max_world_pixels)) throw FrameError("the composition frame is too large");
   auto frame = std::make_unique<WorldBuffer>(width, height, WorldFormat::kArgb8);
   const PF_Pixel8 background = comp.transparent
                                    ? PF_Pixel8{0, 0, 0, 0}

@@ -32,13 +32,6 @@ void WriteFrameRecords(const FrameOptions& options, const FrameGeometry& geometr
   in_data.pre_effect_source_origin_y = geometry.reach_y;
 }
 
-std::unique_ptr<WorldBuffer> NewWorld(A_long width, A_long height, const char* what) {
-  if (!WorldSizeAllowed(width, height)) {
-    throw FrameError(std::string(what) + " is too large: " + std::to_string(width) + " x " + std::to_string(height));
-  }
-  return std::make_unique<WorldBuffer>(width, height, WorldFormat::kArgb8);
-}
-
 // A footage frame drawn into a world of the layer's frame at the downsample.
 LayerImage FootageImage(Host& host, const Layer& layer, double layer_seconds, double scale_x, double scale_y) {
   if (!layer.footage) throw FrameError("the layer " + layer.name + " has no footage");
@@ -48,7 +41,7 @@ LayerImage FootageImage(Host& host, const Layer& layer, double layer_seconds, do
   image.geometry.scale_y = scale_y;
   image.geometry.width = ScaledSide(frame->width(), scale_x);
   image.geometry.height = ScaledSide(frame->height(), scale_y);
-  image.world = NewWorld(image.geometry.width, image.geometry.height, "the footage frame");
+  image.world = NewFrameWorld(host, image.geometry.width, image.geometry.height, "the footage frame");
   const PF_EffectWorld src = frame->View();
   const PF_EffectWorld dst = image.world->View();
   if (scale_x == 1.0 && scale_y == 1.0) {
@@ -113,7 +106,7 @@ EffectOutcome ApplyEffect(Host& host, const CompRender& render, const HostTarget
   NestedCommandRecords records(host);
   EffectOutcome outcome;
   outcome.output.geometry = input.geometry;
-  outcome.output.world = NewWorld(input.geometry.width, input.geometry.height, "the layer frame");
+  outcome.output.world = NewFrameWorld(host, input.geometry.width, input.geometry.height, "the layer frame");
   PF_EffectWorld input_world = input.world->View();
   PF_EffectWorld output_world = outcome.output.world->View();
   const double seconds = Seconds(target.comp_time);
@@ -158,6 +151,13 @@ size_t LayerPlacements(const Composition& comp, const Layer& layer, const FrameG
 }
 
 } // namespace
+
+std::unique_ptr<WorldBuffer> NewFrameWorld(const Host& host, A_long width, A_long height, const char* what) {
+  if (!WorldSizeAllowed(width, height, host.max_world_pixels)) {
+    throw FrameError(std::string(what) + " is too large: " + std::to_string(width) + " x " + std::to_string(height));
+  }
+  return std::make_unique<WorldBuffer>(width, height, WorldFormat::kArgb8);
+}
 
 double DownsampleFactor(const PF_RationalScale& s) {
   if (s.num <= 0 || s.den == 0) throw FrameError("a downsample factor must be positive");

@@ -57,6 +57,10 @@ struct CompRender {
   std::unique_ptr<WorldBuffer> layer_output;
 };
 
+// An 8-bit world for a frame of `what`; throws FrameError when the host
+// allows no world of that size.
+std::unique_ptr<WorldBuffer> NewFrameWorld(const Host& host, A_long width, A_long height, const char* what);
+
 // The downsample factor of a rational scale; throws FrameError unless positive.
 double DownsampleFactor(const PF_RationalScale& s);
 

@@ -31,8 +31,7 @@ FrameResult RenderFrameAt(Host& host, int frame, const FrameOptions& options, co
     const Layer& layer = *render.kept_layer;
     result.geometry = LayerFrameAt(host.project(), comp, layer, HostTextCache(host), Seconds(comp_time), render.scale_x,
                                    render.scale_y);
-    result.layer_output =
-        std::make_unique<WorldBuffer>(result.geometry.width, result.geometry.height, WorldFormat::kArgb8);
+    result.layer_output = NewFrameWorld(host, result.geometry.width, result.geometry.height, "the layer frame");
   }
   return result;
 }

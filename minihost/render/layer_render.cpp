@@ -13,7 +13,7 @@ LayerImage RenderLayerImage(Host& host, const Composition& comp, const Layer& la
   LayerImage image;
   TextCache& cache = HostTextCache(host);
   image.geometry = LayerFrameAt(host.project(), comp, layer, cache, comp_seconds, scale_x, scale_y);
-  if (!WorldSizeAllowed(image.geometry.width, image.geometry.height)) {
+  if (!WorldSizeAllowed(image.geometry.width, image.geometry.height, host.max_world_pixels)) {
     throw FrameError("the layer frame is too large: " + std::to_string(image.geometry.width) + " x " +
                      std::to_string(image.geometry.height));
   }

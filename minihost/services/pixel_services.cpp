@@ -21,8 +21,8 @@ namespace {
 PixelState& Pixels(Host& host) { return host.State<PixelState>(); }
 
 // A new zero-filled buffer, or null when the size is refused or memory runs out.
-std::unique_ptr<WorldBuffer> MakeBuffer(A_long width, A_long height, WorldFormat format) {
-  if (!WorldSizeAllowed(width, height)) return nullptr;
+std::unique_ptr<WorldBuffer> MakeBuffer(Host& host, A_long width, A_long height, WorldFormat format) {
+  if (!WorldSizeAllowed(width, height, host.max_world_pixels)) return nullptr;
   try {
     return std::make_unique<WorldBuffer>(width, height, format);
   } catch (const std::bad_alloc&) {
@@ -58,7 +58,7 @@ PF_Err PF_NewWorld(PF_ProgPtr /*effect_ref*/, A_long width, A_long height, PF_Bo
     return PF_Err_BAD_CALLBACK_PARAM;
   }
   if (width < 1 || height < 1) return PF_Err_BAD_CALLBACK_PARAM;
-  std::unique_ptr<WorldBuffer> buffer = MakeBuffer(width, height, format);
+  std::unique_ptr<WorldBuffer> buffer = MakeBuffer(host, width, height, format);
   if (buffer == nullptr) return PF_Err_OUT_OF_MEMORY;
   *world = buffer->View(); // every new world is cleared, asked or not
   Pixels(host).pf_worlds.Add<void*>(std::move(buffer));
@@ -93,7 +93,7 @@ A_Err AEGP_New(AEGP_PluginID /*plugin_id*/, AEGP_WorldType type, A_long width, A
   *world = nullptr;
   if (fault.null_handle) return A_Err_NONE;
   if (type != AEGP_WorldType_8 || width < 1 || height < 1) return A_Err_PARAMETER;
-  std::unique_ptr<WorldBuffer> buffer = MakeBuffer(width, height, WorldFormat::kArgb8);
+  std::unique_ptr<WorldBuffer> buffer = MakeBuffer(host, width, height, WorldFormat::kArgb8);
   if (buffer == nullptr) return A_Err_ALLOC;
   *world = Pixels(host).worlds.Add<AEGP_WorldH>(std::move(buffer));
   return A_Err_NONE;

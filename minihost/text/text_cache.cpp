@@ -29,6 +29,11 @@ std::shared_ptr<const LayerText> TextCache::Text(const Layer& layer) {
   return entries_.emplace(std::move(key), std::move(text)).first->second;
 }
 
+void TextCache::ForgetTexts() {
+  std::lock_guard lock(mutex_);
+  entries_.clear();
+}
+
 TextCache& HostTextCache(Host& host) { return host.State<TextCache>(); }
 
 } // namespace minihost

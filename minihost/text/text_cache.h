@@ -34,6 +34,9 @@ class TextCache {
 
   // A solid layer gives an entry without text. Throws FontError.
   std::shared_ptr<const LayerText> Text(const Layer& layer);
+  // Drops every laid-out text and keeps the fonts open: for a host that
+  // starts over on another project.
+  void ForgetTexts();
 
  private:
   using Key = std::tuple<std::string, std::string, double, int, double>;

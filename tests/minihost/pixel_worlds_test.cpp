@@ -124,6 +124,26 @@ TEST_F(PixelHostTest, PfNewWorldHonoursInjectedFaults) {
   EXPECT_EQ(host.accounting().TotalOpened("pf_world"), 0);
 }
 
+// A world beyond the host's budget is refused as out of memory by both
+// suites; one at the budget is made.
+TEST_F(PixelHostTest, WorldsBeyondTheHostsBudgetAreRefusedAsOutOfMemory) {
+  host.max_world_pixels = 100;
+  PF_EffectWorld at_budget{};
+  ASSERT_EQ(PfWorlds().PF_NewWorld(host.effect_ref(), 10, 10, true, PF_PixelFormat_ARGB32, &at_budget), PF_Err_NONE);
+  PF_EffectWorld beyond{};
+  EXPECT_EQ(PfWorlds().PF_NewWorld(host.effect_ref(), 101, 1, true, PF_PixelFormat_ARGB32, &beyond),
+            PF_Err_OUT_OF_MEMORY);
+  EXPECT_EQ(beyond.data, nullptr);
+  AEGP_WorldH handle = nullptr;
+  ASSERT_EQ(Worlds().AEGP_New(0, AEGP_WorldType_8, 1, 100, &handle), A_Err_NONE);
+  AEGP_WorldH refused = nullptr;
+  EXPECT_EQ(Worlds().AEGP_New(0, AEGP_WorldType_8, 11, 10, &refused), A_Err_ALLOC);
+  EXPECT_EQ(refused, nullptr);
+  EXPECT_EQ(PfWorlds().PF_DisposeWorld(host.effect_ref(), &at_budget), PF_Err_NONE);
+  EXPECT_EQ(Worlds().AEGP_Dispose(handle), A_Err_NONE);
+  EXPECT_TRUE(host.accounting().Balanced()) << host.accounting().Summary();
+}
+
 TEST_F(PixelHostTest, AegpWorldDescribesItselfConsistently) {
   AEGP_WorldH handle = nullptr;
   ASSERT_EQ(Worlds().AEGP_New(0, AEGP_WorldType_8, 37, 9, &handle), A_Err_NONE);

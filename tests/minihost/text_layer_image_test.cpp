@@ -204,5 +204,16 @@ TEST(LayerImageTest, HostCacheLaysOutEachTextOnce) {
   EXPECT_EQ(first->outlines.size(), GlyphOutlines(LayoutText(TextLayer("Hello", 30))).size());
 }
 
+TEST(LayerImageTest, AForgottenTextIsLaidOutAgain) {
+  TextCache cache;
+  const Layer layer = TextLayer("Hello", 30);
+  const auto first = cache.Text(layer);
+  cache.ForgetTexts();
+  const auto again = cache.Text(layer);
+  EXPECT_NE(again.get(), first.get());
+  EXPECT_EQ(again->outlines.size(), first->outlines.size());
+  EXPECT_EQ(cache.Text(layer).get(), again.get());
+}
+
 } // namespace
 } // namespace minihost
