@@ -6,7 +6,10 @@
 //     instance, so each effect's input is the layer after the effects before
 //     it;
 //   - its transform through the parent chain (minihost/streams/layer_transform.h);
-//   - its opacity, into the composition.
+//   - its opacity and blend mode, into the composition; a layer without
+//     effects is averaged across the shutter when the layer and the
+//     composition both use motion blur (a layer with effects is placed once:
+//     its effects draw its motion).
 // Null layers are never drawn; they only move their children.
 //
 // Every command stands on its own instance (minihost/render/host_frame.h):

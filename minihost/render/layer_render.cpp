@@ -3,6 +3,7 @@
 #include <string>
 
 #include "minihost/host.h"
+#include "minihost/render/comp_render.h"
 #include "minihost/render/host_frame.h"
 #include "minihost/text/text_cache.h"
 
@@ -13,11 +14,7 @@ LayerImage RenderLayerImage(Host& host, const Composition& comp, const Layer& la
   LayerImage image;
   TextCache& cache = HostTextCache(host);
   image.geometry = LayerFrameAt(host.project(), comp, layer, cache, comp_seconds, scale_x, scale_y);
-  if (!WorldSizeAllowed(image.geometry.width, image.geometry.height, host.max_world_pixels)) {
-    throw FrameError("the layer frame is too large: " + std::to_string(image.geometry.width) + " x " +
-                     std::to_string(image.geometry.height));
-  }
-  image.world = std::make_unique<WorldBuffer>(image.geometry.width, image.geometry.height, WorldFormat::kArgb8);
+  image.world = NewFrameWorld(host, image.geometry.width, image.geometry.height, "the layer frame");
   if (!RasterizeLayer(layer, cache, RasterTargetFor(image.geometry, image.world->View()))) {
     throw FrameError("the layer's image cannot be drawn");
   }
