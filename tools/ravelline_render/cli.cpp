@@ -59,9 +59,6 @@ std::string ParseErrorText(const std::string& message, int argc, char** argv) {
   return text;
 }
 
-// Render processes when --jobs is not given: one per core the tool may use.
-int DefaultJobs() { return std::clamp(UsableCores(), 1, kMaxJobs); }
-
 int RunOrThrow(int argc, char** argv) {
   // A video's ffmpeg that stops early is reported as an error, not a signal;
   // children are reaped by the tool, whatever SIGCHLD it was started with
@@ -74,7 +71,6 @@ int RunOrThrow(int argc, char** argv) {
       "Without SCENE it renders the built-in demo scene."};
   RenderRequest request;
   request.module_path = DefaultModulePath(argc > 0 ? argv[0] : nullptr);
-  request.jobs = DefaultJobs();
   std::string scene, output_dir, frames, output = "comp", video, frames_out = "png", save_project, press_button;
   bool describe = false, json = false, quiet = false;
 
@@ -98,8 +94,10 @@ int RunOrThrow(int argc, char** argv) {
       ->check(CLI::IsMember({"mp4", "gif", "mov", "webm", "none"}));
   app.add_option("--frames-out", frames_out, "png: a PNG file per frame (the default); none: the video alone")
       ->check(CLI::IsMember({"png", "none"}));
-  app.add_option("--jobs", request.jobs,
-                 "render processes (default: one per core, here " + std::to_string(request.jobs) + ")");
+  app.add_option("--jobs", request.jobs, "render processes (default 1)");
+  app.add_option("--render-threads", request.render_threads,
+                 "frames each process renders at once (default: the cores each process has, here " +
+                     std::to_string(UsableCores()) + " for one process)");
   app.add_option("--save-project", save_project, "write the scene with the values the module wrote to FILE");
   app.add_option("--module", request.module_path, "the effect module to load");
   app.add_option("--press-button", press_button, "press a button parameter (DETECT_FILL_COLOR) before rendering");
