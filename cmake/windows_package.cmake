@@ -25,7 +25,7 @@ set(RAVELLINE_NOTICES_ARGS --map ${RAVELLINE_LINK_MAP} --deps ${RAVELLINE_WIN_DE
   --version ${PROJECT_VERSION})
 set(RAVELLINE_NOTICES ${RAVELLINE_PACKAGE_DIR}/THIRD-PARTY-NOTICES.txt)
 add_custom_command(OUTPUT ${RAVELLINE_NOTICES}
-  COMMAND Python3::Interpreter ${RAVELLINE_INSTALLER_DIR}/third_party_notices.py ${RAVELLINE_NOTICES_ARGS}
+  COMMAND ${Python3_EXECUTABLE} ${RAVELLINE_INSTALLER_DIR}/third_party_notices.py ${RAVELLINE_NOTICES_ARGS}
     --output ${RAVELLINE_NOTICES}
   DEPENDS Ravelline ${RAVELLINE_INSTALLER_DIR}/third_party_notices.py
     ${RAVELLINE_INSTALLER_DIR}/third-party-components.txt ${RAVELLINE_NOTICE_NOTES}
@@ -53,7 +53,8 @@ set(CPACK_PACKAGE_NAME Ravelline)
 set(CPACK_PACKAGE_VENDOR "The Ravelline developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Ravelline, a text-stagger effect for the host's effect plug-in interface")
-set(CPACK_PACKAGE_FILE_NAME Ravelline-${PROJECT_VERSION}-win64)
+set(RAVELLINE_PACKAGE_NAME Ravelline-${PROJECT_VERSION}-win64)
+set(CPACK_PACKAGE_FILE_NAME ${RAVELLINE_PACKAGE_NAME})
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
 set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_STRIP_FILES OFF) # the installed module is the built one, byte for byte
