@@ -11,6 +11,11 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 find_program(RAVELLINE_MARKDOWN markdown_py REQUIRED DOC "Python-Markdown's command (Debian: python3-markdown)")
 find_program(RAVELLINE_MAKENSIS makensis DOC "NSIS compiler (Debian: nsis)")
 
+if(NOT EXISTS ${RAVELLINE_WIN_DEPS}/share/licenses/.ravelline-complete)
+  message(FATAL_ERROR "${RAVELLINE_WIN_DEPS} keeps no licence files of its libraries, which the package's notices "
+    "are made from: run scripts/windows-deps again (it adds them without a rebuild)")
+endif()
+
 set(RAVELLINE_PACKAGE_DIR ${CMAKE_BINARY_DIR}/package)
 set(RAVELLINE_INSTALLER_DIR ${CMAKE_SOURCE_DIR}/installer)
 

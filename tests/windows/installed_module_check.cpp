@@ -11,8 +11,8 @@
 
 #include "minihost/host.h"
 #include "minihost/module.h"
-#include "minihost/property_list.h"
 #include "minihost/pixels/world_buffer.h"
+#include "minihost/property_list.h"
 #include "minihost/render/frame_pipeline.h"
 #include "reliability/render_scene.h"
 
