@@ -104,10 +104,11 @@ int RunOrThrow(int argc, char** argv) {
   auto* describe_flag = app.add_flag("--describe", describe, "print what the host learned about the module");
   app.add_flag("--json", json, "with --describe: print one JSON object")->needs(describe_flag);
   app.add_flag("-q,--quiet", quiet, "print nothing but errors");
+  app.set_version_flag("--version", "ravelline-render " RAVELLINE_VERSION, "print the release version and exit");
 
   try {
     app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
+  } catch (const CLI::Success& e) { // --help or --version
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
     std::cerr << "ravelline-render: " << ParseErrorText(e.what(), argc, argv) << " (see --help)\n";
