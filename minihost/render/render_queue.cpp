@@ -35,13 +35,14 @@ class Queue {
     for (size_t i = NextFrame(); i != kNone; i = NextFrame()) {
       try {
         NoteRenderThreadFrame(host_, frames_[i]);
-        FrameResult result = RenderFrameAt(host_, frames_[i], options_.frame, options_.kept_layer);
-        if (std::optional<std::string> hang = TakeRenderHang(host_)) throw FrameError(*hang);
+        FrameResult result = options_.render
+                                 ? options_.render(frames_[i])
+                                 : RenderQueuedFrame(host_, frames_[i], options_.frame, options_.kept_layer);
         if (finished_) finished_(frames_[i], result);
         Deliver(i, std::move(result));
       } catch (...) {
-        std::optional<std::string> hang = TakeRenderHang(host_);
-        Fail(i, hang ? std::make_exception_ptr(FrameError(*hang)) : std::current_exception());
+        TakeRenderHang(host_); // said by the failure, or a failure of its own
+        Fail(i, std::current_exception());
       }
     }
   }
@@ -118,6 +119,18 @@ class Queue {
 };
 
 } // namespace
+
+FrameResult RenderQueuedFrame(Host& host, int frame, const FrameOptions& options, const Layer* kept_layer) {
+  TakeRenderHang(host); // one of an earlier frame has been said
+  try {
+    FrameResult result = RenderFrameAt(host, frame, options, kept_layer);
+    if (std::optional<std::string> hang = TakeRenderHang(host)) throw FrameError(*hang);
+    return result;
+  } catch (...) { // a failure the hang brought about: the hang says more
+    if (std::optional<std::string> hang = TakeRenderHang(host)) throw FrameError(*hang);
+    throw;
+  }
+}
 
 void RenderQueue(Host& host, std::span<const int> frames, const QueueOptions& options,
                  const QueuedFrameCallback& finished, const QueuedFrameCallback& in_order) {

@@ -30,7 +30,15 @@ struct QueueOptions {
   int render_threads = 1; // one renders on the calling thread
   FrameOptions frame;
   const Layer* kept_layer = nullptr; // as for RenderFrameAt
+  // Renders one frame; RenderQueuedFrame when empty (a caller that words
+  // failures its own way wraps it).
+  std::function<FrameResult(int frame)> render;
 };
+
+// RenderFrameAt, and a FrameError when a wait of the calling thread ended as
+// a hang during the frame (minihost/render/render_threads.h), whatever the
+// module made of the failed call.
+FrameResult RenderQueuedFrame(Host& host, int frame, const FrameOptions& options, const Layer* kept_layer);
 
 using QueuedFrameCallback = std::function<void(int frame, FrameResult& result)>;
 
