@@ -58,6 +58,42 @@ TEST(CliVideoTest, Mp4FramesAreYuv420WithEvenSides) {
   EXPECT_FALSE(Contains(gif, {"-pix_fmt", "yuv420p"}));
 }
 
+TEST(CliVideoTest, AnMp4TakesTheX264PresetAsked) {
+  const auto preset_of = [](const std::vector<std::string>& args) {
+    const auto at = std::find(args.begin(), args.end(), "-preset");
+    return at == args.end() || at + 1 == args.end() ? std::string("(none)") : *(at + 1);
+  };
+  EXPECT_EQ(preset_of(FfmpegArguments(VideoFormat::kMp4, PipedPixels::kRgbOverBlack, "/o.mp4", {2, 2}, 30)), "medium");
+  EXPECT_EQ(preset_of(FfmpegArguments(VideoFormat::kMp4, PipedPixels::kRgbOverBlack, "/o.mp4", {2, 2}, 30, "veryfast")),
+            "veryfast");
+  EXPECT_EQ(preset_of(FfmpegArguments(VideoFormat::kMov, PipedPixels::kStraightArgb, "/o.mov", {2, 2}, 30, "fast")),
+            "(none)");
+}
+
+TEST(CliVideoTest, AVideoPresetIsOneOfX264sForAnMp4) {
+  ravelline_test::ScratchDir scratch;
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--video-preset", "quick"},
+       "--video-preset \"quick\": expected one of x264's presets: ultrafast, superfast, "
+       "veryfast, faster, fast, medium, slow, slower, veryslow"},
+      {{"--video-preset", "fast", "--video", "gif"},
+       "--video-preset fast: a preset is for an mp4 video, and --video is gif"},
+      {{"--video-preset", "fast", "--video", "none"},
+       "--video-preset fast: a preset is for an mp4 video, and --video is none"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-o", (scratch / "out").string(), "--frames", "1", "--downsample", "8", "-q"});
+    const auto run = ravelline_test::RunTool(args, scratch);
+    EXPECT_EQ(run.exit_code, 2) << run.err;
+    EXPECT_EQ(run.err, "ravelline-render: " + c.message + "\n");
+  }
+}
+
 TEST(CliVideoTest, EachFormatPipesTheFramesItsEncoderNeeds) {
   struct Case {
     VideoFormat format;

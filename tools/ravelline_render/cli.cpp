@@ -92,6 +92,8 @@ int RunOrThrow(int argc, char** argv) {
                  "mp4 (the default when ffmpeg is on PATH), gif, mov (ProRes 4444 with alpha), "
                  "webm (VP9 with alpha) or none")
       ->check(CLI::IsMember({"mp4", "gif", "mov", "webm", "none"}));
+  app.add_option("--video-preset", request.video_preset,
+                 "x264's preset for an mp4: ultrafast ... veryslow, faster against a smaller file (default medium)");
   app.add_option("--frames-out", frames_out, "png: a PNG file per frame (the default); none: the video alone")
       ->check(CLI::IsMember({"png", "none"}));
   app.add_option("--jobs", request.jobs, "render processes (default 1)");

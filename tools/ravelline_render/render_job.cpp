@@ -270,15 +270,18 @@ void SetUpHost(minihost::Host& host, const Job& job, std::ostream& notes) {
 class VideoFeed {
  public:
   VideoFeed(std::string ffmpeg, VideoFormat format, bool frames_have_alpha, std::filesystem::path file,
-            double frame_rate)
+            double frame_rate, std::string x264_preset)
       : ffmpeg_(std::move(ffmpeg)),
         format_(format),
         frames_have_alpha_(frames_have_alpha),
         file_(std::move(file)),
-        frame_rate_(frame_rate) {}
+        frame_rate_(frame_rate),
+        x264_preset_(std::move(x264_preset)) {}
 
   void Add(const PF_EffectWorld& frame) {
-    if (!writer_) writer_.emplace(ffmpeg_, format_, frames_have_alpha_, file_, frame.width, frame.height, frame_rate_);
+    if (!writer_)
+      writer_.emplace(ffmpeg_, format_, frames_have_alpha_, file_, frame.width, frame.height, frame_rate_,
+                      x264_preset_);
     writer_->WriteFrame(frame);
   }
   std::optional<std::filesystem::path> Finish() {
@@ -293,6 +296,7 @@ class VideoFeed {
   bool frames_have_alpha_;
   std::filesystem::path file_;
   double frame_rate_;
+  std::string x264_preset_;
   std::optional<VideoWriter> writer_;
 };
 
@@ -345,6 +349,12 @@ void RenderInWorkers(const Job& job, int workers, VideoFeed* video, Progress& pr
 
 } // namespace
 
+void PrepareSceneHost(minihost::Host& host, const RenderRequest& request, std::ostream& notes) {
+  const SceneDocument document = LoadDocument(request);
+  const SceneSetup setup = WithSceneSource(document, [&] { return ReadSceneSetup(document.json, document.dir); });
+  PrepareHost(host, request, document, setup, notes);
+}
+
 int RenderThreadsFor(const RenderRequest& request, int cores) {
   if (request.render_threads) return *request.render_threads;
   return std::clamp(cores / std::max(request.jobs, 1), 1, kMaxRenderThreads);
@@ -362,6 +372,18 @@ RenderReport RunRenderJob(const RenderRequest& request, std::ostream& notes) {
                      ": expected a whole number from 1 to " + std::to_string(kMaxRenderThreads));
   if (!request.write_frames && request.video == VideoFormat::kNone)
     throw InputError("--frames-out none with --video none: there is nothing to write");
+  if (request.video_preset) {
+    if (!IsX264Preset(*request.video_preset)) {
+      std::string presets;
+      for (const std::string_view preset : kX264Presets) presets += (presets.empty() ? "" : ", ") + std::string(preset);
+      throw InputError("--video-preset " + ShownText(*request.video_preset) +
+                       ": expected one of x264's presets: " + presets);
+    }
+    if (request.video && *request.video != VideoFormat::kMp4)
+      throw InputError(
+          "--video-preset " + *request.video_preset + ": a preset is for an mp4 video, and --video is " +
+          (*request.video == VideoFormat::kNone ? std::string("none") : std::string(VideoExtension(*request.video))));
+  }
   const SceneDocument document = LoadDocument(request);
   const SceneSetup setup = WithSceneSource(document, [&] { return ReadSceneSetup(document.json, document.dir); });
   std::optional<FrameRange> requested;
@@ -378,7 +400,8 @@ RenderReport RunRenderJob(const RenderRequest& request, std::ostream& notes) {
   if (video_format != VideoFormat::kNone) {
     const bool frames_have_alpha = setup.comp.transparent || request.output == FrameOutput::kLayer;
     video.emplace(ffmpeg, video_format, frames_have_alpha,
-                  job.dir / (document.name + "." + std::string(VideoExtension(video_format))), setup.comp.frame_rate);
+                  job.dir / (document.name + "." + std::string(VideoExtension(video_format))), setup.comp.frame_rate,
+                  request.video_preset.value_or(std::string(kDefaultX264Preset)));
   }
   Progress progress(request.progress_out != nullptr ? *request.progress_out : std::cerr, request.progress,
                     job.frames.count());

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "minihost/host.h"
 #include "tools/ravelline_render/progress.h"
 #include "tools/ravelline_render/video_output.h"
 
@@ -36,9 +37,10 @@ struct RenderRequest {
   std::vector<std::string> sets;              // "ID=VALUE" or "a.b=VALUE"
   FrameOutput output = FrameOutput::kComp;
   std::string output_layer; // with kLayer: the main composition's layer whose effect output is written; "": the first
-  std::optional<VideoFormat> video; // none: mp4 when ffmpeg is on PATH
-  bool write_frames = true;         // PNG files; false: the video alone, frames piped straight to ffmpeg
-  int jobs = 1;                     // render processes (1 to kMaxJobs); never more than frames
+  std::optional<VideoFormat> video;        // none: mp4 when ffmpeg is on PATH
+  std::optional<std::string> video_preset; // x264's preset for an mp4; none: kDefaultX264Preset
+  bool write_frames = true;                // PNG files; false: the video alone, frames piped straight to ffmpeg
+  int jobs = 1;                            // render processes (1 to kMaxJobs); never more than frames
   // Frames each process renders at once (1 to kMaxRenderThreads); none: the
   // cores left to each process (RenderThreadsFor).
   std::optional<int> render_threads;
@@ -61,6 +63,12 @@ struct RenderReport {
 // or by default the cores each process has, so that a plain run keeps every
 // core busy once.
 int RenderThreadsFor(const RenderRequest& request, int cores);
+
+// Sets `host` up for the request's scene as a render does (the module
+// loaded, the scene placed, every instance declared and updated), without
+// rendering a frame: for measurements of the render alone. Throws as
+// RunRenderJob does.
+void PrepareSceneHost(minihost::Host& host, const RenderRequest& request, std::ostream& notes);
 
 // Runs the render. `notes` receives remarks for the user (no ffmpeg, an
 // encoder ffmpeg lacks, a fill colour that detection will replace). Throws
