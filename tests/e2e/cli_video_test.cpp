@@ -78,7 +78,7 @@ TEST(CliVideoTest, AVideoPresetIsOneOfX264sForAnMp4) {
   };
   const Case cases[] = {
       {{"--video-preset", "quick"},
-       "--video-preset \"quick\": expected one of x264's presets: ultrafast, superfast, "
+       "--video-preset quick: expected one of x264's presets: ultrafast, superfast, "
        "veryfast, faster, fast, medium, slow, slower, veryslow"},
       {{"--video-preset", "fast", "--video", "gif"},
        "--video-preset fast: a preset is for an mp4 video, and --video is gif"},
