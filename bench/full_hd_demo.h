@@ -2,6 +2,8 @@
 // (1280 x 720) with its sizes, positions and font scaled by 1.5.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -31,6 +33,12 @@ inline std::filesystem::path WriteFullHdDemo(const std::filesystem::path& dir) {
   const std::filesystem::path file = dir / "demo_1080p.json";
   std::ofstream(file) << scene.dump(2);
   return file;
+}
+
+// A whole run of the demo per iteration, repeated three times: the medians
+// are the figures.
+inline void WholeRunTiming(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 }
 
 } // namespace ravelline_bench

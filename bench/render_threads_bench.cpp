@@ -81,11 +81,7 @@ BENCHMARK(BM_DemoFrames)
     ->Args({1, 2})
     ->Args({2, 1})
     ->Args({2, 2})
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+    ->Apply(ravelline_bench::WholeRunTiming);
 
 } // namespace
 

@@ -115,11 +115,7 @@ BENCHMARK(BM_Tool)
     ->Args({1, 0, 1, 2})
     ->Args({1, 0, 2, 1})
     ->Args({0, 1, 1, 2})
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+    ->Apply(ravelline_bench::WholeRunTiming);
 
 } // namespace
 
