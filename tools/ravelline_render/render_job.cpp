@@ -18,6 +18,7 @@
 #include "tools/ravelline_render/demo_scene.h"
 #include "tools/ravelline_render/effect_values.h"
 #include "tools/ravelline_render/ffmpeg_encoders.h"
+#include "tools/ravelline_render/fill_color_notes.h"
 #include "tools/ravelline_render/frame_range.h"
 #include "tools/ravelline_render/module_session.h"
 #include "tools/ravelline_render/png_output.h"
@@ -95,9 +96,41 @@ minihost::Layer& NamedLayer(minihost::Host& host, const std::string& name, const
   return *layer;
 }
 
+// What the scene says about `effect`, for the tool's words on its fill colour.
+FillColorSite FillColorSiteOf(minihost::Host& host, const SceneDocument& document, const SceneSetup& setup,
+                              const minihost::EffectInstance& effect, const minihost::EffectInstance* detect_pressed) {
+  if (!setup.layered) {
+    const auto values = FindMember(DocumentRoot(document.json), "effect");
+    return FillColorSite{document, values ? values->value : nullptr, "effect", "layer", host.project().layer(), effect,
+                         true,     detect_pressed == &effect};
+  }
+  for (const SceneInstance& entry : setup.instances) {
+    minihost::Layer& layer = host.project().FindComposition(entry.comp)->layers[entry.layer];
+    if (&layer.effects[entry.effect] != &effect) continue;
+    const std::string& path = entry.values.path;
+    return FillColorSite{
+        document,          entry.values.value,       path, path.substr(0, path.rfind(".effects[")), layer, effect,
+        entry.effect == 0, detect_pressed == &effect};
+  }
+  throw std::logic_error("an effect instance the scene does not hold");
+}
+
+// The instance --press-button DETECT_FILL_COLOR reaches, as PressButton finds
+// it; null for none (a press that finds none fails there).
+const minihost::EffectInstance* DetectPressedOn(minihost::Host& host, const RenderRequest& request) {
+  if (!request.press_button) return nullptr;
+  const std::string& given = *request.press_button;
+  const size_t dot = given.rfind('.');
+  if (given.substr(dot == std::string::npos ? 0 : dot + 1) != "DETECT_FILL_COLOR") return nullptr;
+  if (dot == std::string::npos) return minihost::DefaultTarget(host).effect;
+  const minihost::Layer* layer = host.project().comp.FindLayer(given.substr(0, dot));
+  return layer != nullptr && !layer->effects.empty() ? &layer->effects.front() : nullptr;
+}
+
 // "ID" presses the button of the project's first instance; "LAYER.ID" that of
 // the named layer's first instance.
-void PressButton(minihost::Host& host, const std::string& given) {
+void PressButton(minihost::Host& host, const std::string& given, const SceneDocument& document,
+                 const SceneSetup& setup) {
   const std::string option = "--press-button " + ShownText(given);
   std::string identifier = given;
   minihost::HostTarget target = minihost::CurrentTarget(host);
@@ -113,19 +146,9 @@ void PressButton(minihost::Host& host, const std::string& given) {
   if (index < 0) throw InputError(option + ": the module declares no parameter of that name");
   if (target.effect->params[size_t(index)].def.param_type != PF_Param_BUTTON)
     throw InputError(option + ": that parameter is not a button");
-  CheckCommand("the press of " + identifier, minihost::SendUserChangedParam(host, index), host.ReturnMessage());
+  CheckFillColorCommand(host, FillColorSiteOf(host, document, setup, *target.effect, target.effect),
+                        "the press of " + identifier, minihost::SendUserChangedParam(host, index), true);
   CheckHostBalanced(host, "the press of " + identifier);
-}
-
-// A new effect instance replaces FILL_COLOR by the colour it detects at its
-// first UI update; a scene that sets FILL_COLOR is told so.
-void NoteDetectedFillColor(const SceneDocument& document, const minihost::EffectInstance& effect, std::ostream& notes) {
-  const auto values = FindMember(DocumentRoot(document.json), "effect");
-  if (!values || !FindMember(*values, "FILL_COLOR")) return;
-  const int is_init = DeclaredParamIndex(effect, "IS_INIT");
-  if (is_init < 0 || effect.params[size_t(is_init)].value.At(0.0).at(0) != 0.0) return;
-  notes << "ravelline-render: note: IS_INIT is off, so the effect's first UI update replaces FILL_COLOR by the "
-           "colour it detects in the layer; set IS_INIT to true to keep the scene's FILL_COLOR\n";
 }
 
 // The UI update renders the layer at the host's current frame for the
@@ -160,7 +183,8 @@ minihost::FrameResult RenderOneFrame(minihost::Host& host, int frame, int downsa
 
 // Every instance of a layered scene as a host that opens the project leaves
 // it: its parameters declared, the scene's values in, one UI update sent.
-void SetUpInstances(minihost::Host& host, const SceneDocument& document, const SceneSetup& setup) {
+void SetUpInstances(minihost::Host& host, const SceneDocument& document, const SceneSetup& setup,
+                    const minihost::EffectInstance* detect_pressed, std::ostream& notes) {
   CheckCommand("global set-up", host.GlobalSetup(), host.ReturnMessage());
   for (const SceneInstance& entry : setup.instances) {
     minihost::Composition* comp = host.project().FindComposition(entry.comp);
@@ -173,8 +197,10 @@ void SetUpInstances(minihost::Host& host, const SceneDocument& document, const S
       ApplyEffectValuesFrom(entry.values, effect,
                             [&](const std::string& path) { return IsOverridden(document, path); });
     });
-    CheckCommand("the parameter UI update of " + entry.values.path, minihost::SendUpdateParamsUI(host),
-                 host.ReturnMessage());
+    const FillColorSite site = FillColorSiteOf(host, document, setup, effect, detect_pressed);
+    NoteFillColor(site, notes);
+    CheckFillColorCommand(host, site, "the parameter UI update of " + entry.values.path,
+                          minihost::SendUpdateParamsUI(host), false);
     CheckHostBalanced(host, "the parameter UI update");
   }
 }
@@ -186,9 +212,10 @@ void PrepareHost(minihost::Host& host, const RenderRequest& request, const Scene
   LoadEffectModule(host, request.module_path);
   PlaceScene(setup, host.project());
   ApplyFaults(setup.faults, host.faults());
+  const minihost::EffectInstance* detect_pressed = DetectPressedOn(host, request);
   if (setup.layered) {
-    SetUpInstances(host, document, setup);
-    if (request.press_button) PressButton(host, *request.press_button);
+    SetUpInstances(host, document, setup, detect_pressed, notes);
+    if (request.press_button) PressButton(host, *request.press_button, document, setup);
     return;
   }
 
@@ -198,11 +225,12 @@ void PrepareHost(minihost::Host& host, const RenderRequest& request, const Scene
     ApplyEffectValues(document.json, host.project().effect(),
                       [&](const std::string& path) { return IsOverridden(document, path); });
   });
-  NoteDetectedFillColor(document, host.project().effect(), notes);
+  const FillColorSite site = FillColorSiteOf(host, document, setup, host.project().effect(), detect_pressed);
+  NoteFillColor(site, notes);
   CheckLayerFrameForUiUpdate(host);
-  CheckCommand("the parameter UI update", minihost::SendUpdateParamsUI(host), host.ReturnMessage());
+  CheckFillColorCommand(host, site, "the parameter UI update", minihost::SendUpdateParamsUI(host), false);
   CheckHostBalanced(host, "the parameter UI update");
-  if (request.press_button) PressButton(host, *request.press_button);
+  if (request.press_button) PressButton(host, *request.press_button, document, setup);
 }
 
 void SaveProject(const minihost::Project& project, const std::filesystem::path& path) {
