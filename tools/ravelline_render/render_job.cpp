@@ -1,5 +1,6 @@
 #include "tools/ravelline_render/render_job.h"
 
+#include <cctype>
 #include <cstdio>
 #include <iostream>
 #include <ostream>
@@ -59,12 +60,40 @@ std::filesystem::path FramePath(const std::filesystem::path& dir, int frame) {
   return dir / name;
 }
 
+// The video format asked for: --video's, or the one --video-file's extension
+// names (".mp4", ".gif", ".mov", ".webm", in any case). Throws InputError for
+// an extension that names none without --video, or another one than --video.
+std::optional<VideoFormat> RequestedVideo(const RenderRequest& request) {
+  if (!request.video_file) return request.video;
+  const std::string option = "--video-file " + minihost::ShownName(request.video_file->string());
+  if (request.video == VideoFormat::kNone) throw InputError(option + " with --video none: leave one of them out");
+  std::error_code ec;
+  if (std::filesystem::is_directory(*request.video_file, ec))
+    throw InputError(option + ": is a directory; name the video file itself");
+  std::string extension = request.video_file->extension().string();
+  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+  std::optional<VideoFormat> named;
+  if (extension.size() > 1 && extension != ".none") named = VideoFormatNamed(extension.substr(1));
+  if (request.video) {
+    if (named && *named != *request.video)
+      throw InputError(option + ": the extension says " + std::string(VideoExtension(*named)) + " but --video says " +
+                       std::string(VideoExtension(*request.video)) + "; make them agree or leave --video out");
+    return request.video;
+  }
+  if (!named)
+    throw InputError(option +
+                     ": the extension names no video format; end the name in .mp4, .gif, .mov or .webm, "
+                     "or give the format with --video");
+  return named;
+}
+
 // The video format to write: the one asked for, or mp4 by default; none
 // when ffmpeg or the encoder the format needs is missing (said in one line in
 // `notes`, before anything renders). Without PNG frames there is nothing else
 // to write, so a missing one is an error then.
-VideoFormat ChooseVideo(const RenderRequest& request, std::string* ffmpeg, std::ostream& notes) {
-  const VideoFormat wanted = request.video.value_or(VideoFormat::kMp4);
+VideoFormat ChooseVideo(const RenderRequest& request, std::optional<VideoFormat> requested, std::string* ffmpeg,
+                        std::ostream& notes) {
+  const VideoFormat wanted = requested.value_or(VideoFormat::kMp4);
   if (wanted == VideoFormat::kNone) return VideoFormat::kNone;
   *ffmpeg = FindProgram("ffmpeg", request.search_path);
   std::string missing;
@@ -81,11 +110,12 @@ VideoFormat ChooseVideo(const RenderRequest& request, std::string* ffmpeg, std::
   return VideoFormat::kNone;
 }
 
-void MakeOutputDir(const std::filesystem::path& dir) {
+// Makes `dir` with its parents; `option` names it in the error.
+void MakeDirectory(const std::filesystem::path& dir, const std::string& option) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec || !std::filesystem::is_directory(dir))
-    throw InputError("-o " + minihost::ShownName(dir.string()) + ": cannot make the output directory" +
+    throw InputError(option + " " + minihost::ShownName(dir.string()) + ": cannot make the output directory" +
                      (ec ? ": " + ec.message() : std::string(": a file of that name is in the way")));
 }
 
@@ -364,6 +394,7 @@ RenderReport RunRenderJob(const RenderRequest& request, std::ostream& notes) {
                      std::to_string(kMaxJobs));
   if (!request.write_frames && request.video == VideoFormat::kNone)
     throw InputError("--frames-out none with --video none: there is nothing to write");
+  const std::optional<VideoFormat> requested_video = RequestedVideo(request);
   const SceneDocument document = LoadDocument(request);
   const SceneSetup setup = WithSceneSource(document, [&] { return ReadSceneSetup(document.json, document.dir); });
   std::optional<FrameRange> requested;
@@ -373,14 +404,18 @@ RenderReport RunRenderJob(const RenderRequest& request, std::ostream& notes) {
                                minihost::FrameCount(setup.comp), setup.comp.frame_rate),
                 request.output_dir.empty() ? std::filesystem::path("out") / document.name : request.output_dir};
   std::string ffmpeg;
-  const VideoFormat video_format = ChooseVideo(request, &ffmpeg, notes);
-  MakeOutputDir(job.dir);
+  const VideoFormat video_format = ChooseVideo(request, requested_video, &ffmpeg, notes);
+  const std::filesystem::path video_file =
+      request.video_file.value_or(job.dir / (document.name + "." + std::string(VideoExtension(video_format))));
+  // The directory holds the frames, and the video unless it is named.
+  if (request.write_frames || !request.video_file) MakeDirectory(job.dir, "-o");
+  if (video_format != VideoFormat::kNone && request.video_file && video_file.has_parent_path())
+    MakeDirectory(video_file.parent_path(), "--video-file");
 
   std::optional<VideoFeed> video;
   if (video_format != VideoFormat::kNone) {
     const bool frames_have_alpha = setup.comp.transparent || request.output == FrameOutput::kLayer;
-    video.emplace(ffmpeg, video_format, frames_have_alpha,
-                  job.dir / (document.name + "." + std::string(VideoExtension(video_format))), setup.comp.frame_rate);
+    video.emplace(ffmpeg, video_format, frames_have_alpha, video_file, setup.comp.frame_rate);
   }
   Progress progress(request.progress_out != nullptr ? *request.progress_out : std::cerr, request.progress,
                     job.frames.count());

@@ -35,9 +35,10 @@ struct RenderRequest {
   std::vector<std::string> sets;              // "ID=VALUE" or "a.b=VALUE"
   FrameOutput output = FrameOutput::kComp;
   std::string output_layer; // with kLayer: the main composition's layer whose effect output is written; "": the first
-  std::optional<VideoFormat> video; // none: mp4 when ffmpeg is on PATH
-  bool write_frames = true;         // PNG files; false: the video alone, frames piped straight to ffmpeg
-  int jobs = 1;                     // render processes (1 to kMaxJobs); never more than frames
+  std::optional<VideoFormat> video; // none: mp4 when ffmpeg is on PATH (or the format video_file's extension names)
+  std::optional<std::filesystem::path> video_file; // none: DIR/<scene name>.<format>
+  bool write_frames = true;                        // PNG files; false: the video alone, frames piped straight to ffmpeg
+  int jobs = 1;                                    // render processes (1 to kMaxJobs); never more than frames
   std::optional<std::filesystem::path> save_project;
   std::string module_path;
   std::optional<std::string> press_button; // a button's identifier, or LAYER.ID for a layer's first instance
