@@ -54,9 +54,10 @@ struct RenderReport {
   std::optional<std::filesystem::path> project;
 };
 
-// Runs the render. `notes` receives remarks for the user (no ffmpeg, an
-// encoder ffmpeg lacks, a fill colour that detection will replace). Throws
-// InputError, ModuleCommandError, RenderError or ReportedFailure.
+// Runs the render. `notes` receives remarks and warnings for the user (no
+// ffmpeg, an encoder ffmpeg lacks, a fill colour that will not show:
+// fill_color_notes.h). Throws InputError, ModuleCommandError, RenderError or
+// ReportedFailure.
 RenderReport RunRenderJob(const RenderRequest& request, std::ostream& notes);
 
 // Runs the render and turns every failure into one line on `err` and the
