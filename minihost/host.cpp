@@ -4,6 +4,7 @@
 
 #include "minihost/pixels/thread_pool.h"
 #include "minihost/render/host_frame.h"
+#include "minihost/render/render_threads.h"
 #include "minihost/render/ui_commands.h"
 #include "minihost/services/services.h"
 
@@ -242,6 +243,7 @@ PF_Err Host::About(std::string* text) {
 }
 
 CallFault Host::Enter(const char* call) {
+  NoteRenderProgress();
   call_log_.Record(call);
   return faults_.OnCall(call);
 }

@@ -2,6 +2,7 @@
 // project, serves every call the module makes, and counts every handle.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -123,6 +124,9 @@ class Host {
   // as when a real host's memory runs out (FrameError for a frame, an
   // out-of-memory error for a module's world).
   std::int64_t max_world_pixels = kMaxWorldPixels;
+  // How long a render thread that another one waits for may go without
+  // progress before the wait ends as a hang (minihost/render/render_threads.h).
+  std::chrono::milliseconds hang_timeout{30000};
 
   // Every service calls this first: it logs the call, counts it, and reports
   // an injected fault.

@@ -1,15 +1,19 @@
 #include "tools/ravelline_render/render_job.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <iostream>
 #include <ostream>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "minihost/render/frame_pipeline.h"
 #include "minihost/render/host_frame.h"
 #include "minihost/render/layer_frame.h"
 #include "minihost/render/layer_render.h"
+#include "minihost/render/render_queue.h"
 #include "minihost/render/ui_commands.h"
 #include "minihost/shown_text.h"
 #include "minihost/text/font.h"
@@ -203,10 +207,12 @@ minihost::FrameResult RenderOneFrame(minihost::Host& host, int frame, int downsa
   minihost::FrameOptions options;
   options.downsample_x = options.downsample_y = PF_RationalScale{1, A_u_long(downsample)};
   try {
-    return minihost::RenderFrameAt(host, frame - 1, options, kept);
+    return minihost::RenderQueuedFrame(host, frame - 1, options, kept);
   } catch (const minihost::FontError& e) {
     throw InputError("frame " + std::to_string(frame) + ": " + e.what());
   } catch (const minihost::FrameError& e) {
+    if (std::string_view(e.what()).starts_with("the render threads hang"))
+      throw RenderError("frame " + std::to_string(frame) + ": " + e.what());
     throw InputError("frame " + std::to_string(frame) + ": " + e.what());
   }
 }
@@ -278,26 +284,38 @@ struct Job {
   const SceneSetup& setup;
   FrameRange frames;
   std::filesystem::path dir;
+  int render_threads = 1; // in each process
+  int pixel_threads = 1;  // of each process's host, shared by its render threads
 };
 
-// Renders the frames of `share` one by one, writes their PNG files when
-// asked, and hands each to `sink`.
-void RenderShare(minihost::Host& host, const Job& job, const FrameShare& share, FrameSink& sink) {
-  for (int frame = share.first; frame <= share.last; frame += share.step) {
-    const minihost::Layer* kept =
-        job.request.output_layer.empty()
-            ? nullptr
-            : &NamedLayer(host, job.request.output_layer, "--output layer:" + ShownText(job.request.output_layer));
-    const minihost::FrameResult result = RenderOneFrame(host, frame, job.request.downsample, kept);
-    const std::string what = "the render of frame " + std::to_string(frame);
-    CheckCommand(what, result.err, result.return_msg);
-    CheckHostBalanced(host, what);
-    const minihost::WorldBuffer& world =
-        job.request.output == FrameOutput::kLayer ? *result.layer_output : *result.comp_frame;
-    const PF_EffectWorld view = world.View();
-    if (job.request.write_frames) WritePng(view, FramePath(job.dir, frame));
-    sink.FrameRendered(frame, view);
-  }
+// Renders the frames of `share` on `render_threads` threads of `host`
+// (minihost/render/render_queue.h), writes their PNG files when asked as
+// each is done, and hands them to `sink` in the share's order. With one
+// thread, the host is checked for what a frame left behind after each frame;
+// with more, after the last, since frames overlap.
+void RenderShare(minihost::Host& host, const Job& job, const FrameShare& share, int render_threads, FrameSink& sink) {
+  const minihost::Layer* kept =
+      job.request.output_layer.empty()
+          ? nullptr
+          : &NamedLayer(host, job.request.output_layer, "--output layer:" + ShownText(job.request.output_layer));
+  std::vector<int> frames;
+  for (int frame = share.first; frame <= share.last; frame += share.step) frames.push_back(frame - 1);
+  minihost::QueueOptions options;
+  options.render_threads = std::min(render_threads, int(frames.size()));
+  options.render = [&](int frame) { return RenderOneFrame(host, frame + 1, job.request.downsample, kept); };
+  const auto output_of = [&](minihost::FrameResult& result) {
+    return (job.request.output == FrameOutput::kLayer ? *result.layer_output : *result.comp_frame).View();
+  };
+  minihost::RenderQueue(
+      host, frames, options,
+      [&](int frame, minihost::FrameResult& result) {
+        const std::string what = "the render of frame " + std::to_string(frame + 1);
+        CheckCommand(what, result.err, result.return_msg);
+        if (options.render_threads == 1) CheckHostBalanced(host, what);
+        if (job.request.write_frames) WritePng(output_of(result), FramePath(job.dir, frame + 1));
+      },
+      [&](int frame, minihost::FrameResult& result) { sink.FrameRendered(frame + 1, output_of(result)); });
+  if (options.render_threads > 1) CheckHostBalanced(host, "the render");
 }
 
 // The host set up as the job says, with the project saved when asked.
@@ -350,26 +368,26 @@ void RenderInThisProcess(const Job& job, VideoFeed* video, Progress& progress, s
     Progress& progress_;
   } sink(video, progress);
   minihost::Host host;
+  host.pixel_threads = job.pixel_threads;
   SetUpHost(host, job, notes);
-  RenderShare(host, job, WholeRange(job.frames), sink);
+  RenderShare(host, job, WholeRange(job.frames), job.render_threads, sink);
 }
 
 // Each worker sets up its own host; the first one says what the set-up
-// noted and saves the project. The workers share the cores: a host's pixel
-// services take the worker's share of them, so that the processes do not
-// crowd each other's threads.
+// noted and saves the project. The workers share the cores: each one's render
+// threads and pixel services take its share of them, so that the processes do
+// not crowd each other's threads.
 void RenderInWorkers(const Job& job, int workers, VideoFeed* video, Progress& progress, std::ostream& notes) {
-  const int cores = UsableCores();
   const WorkerBody body = [&](int worker, const FrameShare& share, FrameSink& sink) {
     std::ostringstream unsaid;
     minihost::Host host;
-    host.pixel_threads = std::max(1, cores / workers);
+    host.pixel_threads = job.pixel_threads;
     if (worker == 0) {
       SetUpHost(host, job, notes);
     } else {
       PrepareHost(host, job.request, job.document, job.setup, unsaid);
     }
-    RenderShare(host, job, share, sink);
+    RenderShare(host, job, share, job.render_threads, sink);
   };
   WorkerEvents events;
   events.rendered = [&](int) { progress.FrameDone(); };
@@ -385,6 +403,11 @@ void RenderInWorkers(const Job& job, int workers, VideoFeed* video, Progress& pr
 
 } // namespace
 
+int RenderThreadsFor(const RenderRequest& request, int cores) {
+  if (request.render_threads) return *request.render_threads;
+  return std::clamp(cores / std::max(request.jobs, 1), 1, kMaxRenderThreads);
+}
+
 RenderReport RunRenderJob(const RenderRequest& request, std::ostream& notes) {
   if (request.downsample < 1 || request.downsample > kMaxDownsample)
     throw InputError("--downsample " + std::to_string(request.downsample) + ": expected a whole number from 1 to " +
@@ -392,6 +415,9 @@ RenderReport RunRenderJob(const RenderRequest& request, std::ostream& notes) {
   if (request.jobs < 1 || request.jobs > kMaxJobs)
     throw InputError("--jobs " + std::to_string(request.jobs) + ": expected a whole number from 1 to " +
                      std::to_string(kMaxJobs));
+  if (request.render_threads && (*request.render_threads < 1 || *request.render_threads > kMaxRenderThreads))
+    throw InputError("--render-threads " + std::to_string(*request.render_threads) +
+                     ": expected a whole number from 1 to " + std::to_string(kMaxRenderThreads));
   if (!request.write_frames && request.video == VideoFormat::kNone)
     throw InputError("--frames-out none with --video none: there is nothing to write");
   const std::optional<VideoFormat> requested_video = RequestedVideo(request);
@@ -399,10 +425,10 @@ RenderReport RunRenderJob(const RenderRequest& request, std::ostream& notes) {
   const SceneSetup setup = WithSceneSource(document, [&] { return ReadSceneSetup(document.json, document.dir); });
   std::optional<FrameRange> requested;
   if (request.frames) requested = ParseFrameRange(*request.frames);
-  const Job job{request, document, setup,
-                FramesToRender(requested ? &*requested : nullptr, request.frames.value_or(""),
-                               minihost::FrameCount(setup.comp), setup.comp.frame_rate),
-                request.output_dir.empty() ? std::filesystem::path("out") / document.name : request.output_dir};
+  Job job{request, document, setup,
+          FramesToRender(requested ? &*requested : nullptr, request.frames.value_or(""),
+                         minihost::FrameCount(setup.comp), setup.comp.frame_rate),
+          request.output_dir.empty() ? std::filesystem::path("out") / document.name : request.output_dir};
   std::string ffmpeg;
   const VideoFormat video_format = ChooseVideo(request, requested_video, &ffmpeg, notes);
   const std::filesystem::path video_file =
@@ -419,9 +445,14 @@ RenderReport RunRenderJob(const RenderRequest& request, std::ostream& notes) {
   }
   Progress progress(request.progress_out != nullptr ? *request.progress_out : std::cerr, request.progress,
                     job.frames.count());
-  // A fault plan counts the uses of a call in one host: it runs in one process.
+  // A fault plan counts the uses of a call in one host: it runs in one
+  // process, on one render thread. The cores left over by the processes'
+  // render threads go to their pixel services.
   const bool has_faults = !setup.faults.missing_suites.empty() || !setup.faults.failing_calls.empty();
   const int workers = has_faults ? 1 : std::min(request.jobs, job.frames.count());
+  const int cores = UsableCores();
+  job.render_threads = has_faults ? 1 : RenderThreadsFor(request, cores);
+  job.pixel_threads = std::max(1, cores / (workers * job.render_threads));
   if (workers > 1) {
     RenderInWorkers(job, workers, video ? &*video : nullptr, progress, notes);
   } else {

@@ -26,6 +26,7 @@ enum class FrameOutput { kComp, kLayer };
 
 constexpr int kMaxDownsample = 64;
 constexpr int kMaxJobs = 64;
+constexpr int kMaxRenderThreads = 64;
 
 struct RenderRequest {
   std::optional<std::filesystem::path> scene; // none: the built-in demo
@@ -39,6 +40,9 @@ struct RenderRequest {
   std::optional<std::filesystem::path> video_file; // none: DIR/<scene name>.<format>
   bool write_frames = true;                        // PNG files; false: the video alone, frames piped straight to ffmpeg
   int jobs = 1;                                    // render processes (1 to kMaxJobs); never more than frames
+  // Frames each process renders at once (1 to kMaxRenderThreads); none: the
+  // cores left to each process (RenderThreadsFor).
+  std::optional<int> render_threads;
   std::optional<std::filesystem::path> save_project;
   std::string module_path;
   std::optional<std::string> press_button; // a button's identifier, or LAYER.ID for a layer's first instance
@@ -53,6 +57,11 @@ struct RenderReport {
   std::optional<std::filesystem::path> video;
   std::optional<std::filesystem::path> project;
 };
+
+// The render threads of each of `jobs` processes on `cores` cores: as asked,
+// or by default the cores each process has, so that a plain run keeps every
+// core busy once.
+int RenderThreadsFor(const RenderRequest& request, int cores);
 
 // Runs the render. `notes` receives remarks and warnings for the user (no
 // ffmpeg, an encoder ffmpeg lacks, a fill colour that will not show:
