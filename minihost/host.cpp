@@ -151,6 +151,7 @@ void Host::PrepareCommandRecords() {
   PF_InData& in_data = records.in_data;
   in_data = PF_InData{};
   records.out_data = PF_OutData{};
+  records.alert.reset();
   in_data.utils = &utils_;
   in_data.quality = PF_Quality_HI;
   in_data.version = PF_SpecVersion{13, 28};
@@ -217,6 +218,13 @@ PF_Err Host::ParamsSetup() {
 std::string Host::ReturnMessage() {
   const PF_OutData& out = out_data();
   return std::string(out.return_msg, strnlen(out.return_msg, sizeof(out.return_msg)));
+}
+
+std::optional<HostAlert> Host::Alert() { return Records().alert; }
+
+void Host::RaiseAlert(HostAlert alert) {
+  CommandRecords& records = Records();
+  if (!records.alert) records.alert = std::move(alert);
 }
 
 PF_Err Host::UpdateParamsUI() { return SendUpdateParamsUI(*this); }

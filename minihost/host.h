@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <thread>
@@ -29,6 +30,15 @@ namespace minihost {
 
 // How the accounting names a suite: "suite <name> <version>".
 std::string SuiteKind(const std::string& name, A_long version);
+
+// A call the host refused for a reason its user can act on, told as a real
+// host tells its user in an alert (the module hears only the error code):
+// the call, the effect parameter it concerned (0: none) and the host's words.
+struct HostAlert {
+  std::string call;
+  PF_ParamIndex param = 0;
+  std::string text;
+};
 
 class Host {
  public:
@@ -80,6 +90,13 @@ class Host {
   // out_data's return_msg as a string (the calling thread's latest command's
   // message).
   std::string ReturnMessage();
+  // The first alert the host raised during the calling thread's latest
+  // command, if any (as its return message, the command's own: a nested
+  // command's alerts stay with it).
+  std::optional<HostAlert> Alert();
+  // A service raises an alert for the command it serves; a later one in the
+  // same command does not replace it.
+  void RaiseAlert(HostAlert alert);
   // Resets the calling thread's in_data/out_data to what a command at the
   // current time receives.
   // Services that add time or frame fields hook in through in_data_preparers.
@@ -162,6 +179,7 @@ class Host {
   struct CommandRecords {
     PF_InData in_data{};
     PF_OutData out_data{};
+    std::optional<HostAlert> alert;
   };
   CommandRecords& Records();
   friend class NestedCommandRecords;

@@ -71,7 +71,8 @@ int RunOrThrow(int argc, char** argv) {
       "Without SCENE it renders the built-in demo scene."};
   RenderRequest request;
   request.module_path = DefaultModulePath(argc > 0 ? argv[0] : nullptr);
-  std::string scene, output_dir, frames, output = "comp", video, frames_out = "png", save_project, press_button;
+  std::string scene, output_dir, frames, output = "comp", video, video_file, frames_out = "png", save_project,
+                                         press_button;
   bool describe = false, json = false, quiet = false;
 
   app.add_option("SCENE", scene, "scene file (JSON)");
@@ -92,6 +93,9 @@ int RunOrThrow(int argc, char** argv) {
                  "mp4 (the default when ffmpeg is on PATH), gif, mov (ProRes 4444 with alpha), "
                  "webm (VP9 with alpha) or none")
       ->check(CLI::IsMember({"mp4", "gif", "mov", "webm", "none"}));
+  app.add_option("--video-file", video_file,
+                 "write the video to PATH instead of DIR/<scene name>.<format>; its extension (.mp4, .gif, .mov, "
+                 ".webm) picks the format unless --video is given");
   app.add_option("--video-preset", request.video_preset,
                  "x264's preset for an mp4: ultrafast ... veryslow, faster against a smaller file (default medium)");
   app.add_option("--frames-out", frames_out, "png: a PNG file per frame (the default); none: the video alone")
@@ -125,6 +129,7 @@ int RunOrThrow(int argc, char** argv) {
   request.output = output == "comp" ? FrameOutput::kComp : FrameOutput::kLayer;
   if (output.rfind("layer:", 0) == 0) request.output_layer = output.substr(6);
   if (!video.empty()) request.video = VideoFormatNamed(video);
+  if (!video_file.empty()) request.video_file = video_file;
   request.write_frames = frames_out == "png";
   if (!save_project.empty()) request.save_project = save_project;
   if (!press_button.empty()) request.press_button = press_button;

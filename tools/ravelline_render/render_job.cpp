@@ -1,6 +1,7 @@
 #include "tools/ravelline_render/render_job.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <iostream>
 #include <ostream>
@@ -22,6 +23,7 @@
 #include "tools/ravelline_render/demo_scene.h"
 #include "tools/ravelline_render/effect_values.h"
 #include "tools/ravelline_render/ffmpeg_encoders.h"
+#include "tools/ravelline_render/fill_color_notes.h"
 #include "tools/ravelline_render/frame_range.h"
 #include "tools/ravelline_render/module_session.h"
 #include "tools/ravelline_render/png_output.h"
@@ -62,12 +64,40 @@ std::filesystem::path FramePath(const std::filesystem::path& dir, int frame) {
   return dir / name;
 }
 
+// The video format asked for: --video's, or the one --video-file's extension
+// names (".mp4", ".gif", ".mov", ".webm", in any case). Throws InputError for
+// an extension that names none without --video, or another one than --video.
+std::optional<VideoFormat> RequestedVideo(const RenderRequest& request) {
+  if (!request.video_file) return request.video;
+  const std::string option = "--video-file " + minihost::ShownName(request.video_file->string());
+  if (request.video == VideoFormat::kNone) throw InputError(option + " with --video none: leave one of them out");
+  std::error_code ec;
+  if (std::filesystem::is_directory(*request.video_file, ec))
+    throw InputError(option + ": is a directory; name the video file itself");
+  std::string extension = request.video_file->extension().string();
+  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+  std::optional<VideoFormat> named;
+  if (extension.size() > 1 && extension != ".none") named = VideoFormatNamed(extension.substr(1));
+  if (request.video) {
+    if (named && *named != *request.video)
+      throw InputError(option + ": the extension says " + std::string(VideoExtension(*named)) + " but --video says " +
+                       std::string(VideoExtension(*request.video)) + "; make them agree or leave --video out");
+    return request.video;
+  }
+  if (!named)
+    throw InputError(option +
+                     ": the extension names no video format; end the name in .mp4, .gif, .mov or .webm, "
+                     "or give the format with --video");
+  return named;
+}
+
 // The video format to write: the one asked for, or mp4 by default; none
 // when ffmpeg or the encoder the format needs is missing (said in one line in
 // `notes`, before anything renders). Without PNG frames there is nothing else
 // to write, so a missing one is an error then.
-VideoFormat ChooseVideo(const RenderRequest& request, std::string* ffmpeg, std::ostream& notes) {
-  const VideoFormat wanted = request.video.value_or(VideoFormat::kMp4);
+VideoFormat ChooseVideo(const RenderRequest& request, std::optional<VideoFormat> requested, std::string* ffmpeg,
+                        std::ostream& notes) {
+  const VideoFormat wanted = requested.value_or(VideoFormat::kMp4);
   if (wanted == VideoFormat::kNone) return VideoFormat::kNone;
   *ffmpeg = FindProgram("ffmpeg", request.search_path);
   std::string missing;
@@ -84,11 +114,12 @@ VideoFormat ChooseVideo(const RenderRequest& request, std::string* ffmpeg, std::
   return VideoFormat::kNone;
 }
 
-void MakeOutputDir(const std::filesystem::path& dir) {
+// Makes `dir` with its parents; `option` names it in the error.
+void MakeDirectory(const std::filesystem::path& dir, const std::string& option) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec || !std::filesystem::is_directory(dir))
-    throw InputError("-o " + minihost::ShownName(dir.string()) + ": cannot make the output directory" +
+    throw InputError(option + " " + minihost::ShownName(dir.string()) + ": cannot make the output directory" +
                      (ec ? ": " + ec.message() : std::string(": a file of that name is in the way")));
 }
 
@@ -99,9 +130,41 @@ minihost::Layer& NamedLayer(minihost::Host& host, const std::string& name, const
   return *layer;
 }
 
+// What the scene says about `effect`, for the tool's words on its fill colour.
+FillColorSite FillColorSiteOf(minihost::Host& host, const SceneDocument& document, const SceneSetup& setup,
+                              const minihost::EffectInstance& effect, const minihost::EffectInstance* detect_pressed) {
+  if (!setup.layered) {
+    const auto values = FindMember(DocumentRoot(document.json), "effect");
+    return FillColorSite{document, values ? values->value : nullptr, "effect", "layer", host.project().layer(), effect,
+                         true,     detect_pressed == &effect};
+  }
+  for (const SceneInstance& entry : setup.instances) {
+    minihost::Layer& layer = host.project().FindComposition(entry.comp)->layers[entry.layer];
+    if (&layer.effects[entry.effect] != &effect) continue;
+    const std::string& path = entry.values.path;
+    return FillColorSite{
+        document,          entry.values.value,       path, path.substr(0, path.rfind(".effects[")), layer, effect,
+        entry.effect == 0, detect_pressed == &effect};
+  }
+  throw std::logic_error("an effect instance the scene does not hold");
+}
+
+// The instance --press-button DETECT_FILL_COLOR reaches, as PressButton finds
+// it; null for none (a press that finds none fails there).
+const minihost::EffectInstance* DetectPressedOn(minihost::Host& host, const RenderRequest& request) {
+  if (!request.press_button) return nullptr;
+  const std::string& given = *request.press_button;
+  const size_t dot = given.rfind('.');
+  if (given.substr(dot == std::string::npos ? 0 : dot + 1) != "DETECT_FILL_COLOR") return nullptr;
+  if (dot == std::string::npos) return minihost::DefaultTarget(host).effect;
+  const minihost::Layer* layer = host.project().comp.FindLayer(given.substr(0, dot));
+  return layer != nullptr && !layer->effects.empty() ? &layer->effects.front() : nullptr;
+}
+
 // "ID" presses the button of the project's first instance; "LAYER.ID" that of
 // the named layer's first instance.
-void PressButton(minihost::Host& host, const std::string& given) {
+void PressButton(minihost::Host& host, const std::string& given, const SceneDocument& document,
+                 const SceneSetup& setup) {
   const std::string option = "--press-button " + ShownText(given);
   std::string identifier = given;
   minihost::HostTarget target = minihost::CurrentTarget(host);
@@ -117,19 +180,9 @@ void PressButton(minihost::Host& host, const std::string& given) {
   if (index < 0) throw InputError(option + ": the module declares no parameter of that name");
   if (target.effect->params[size_t(index)].def.param_type != PF_Param_BUTTON)
     throw InputError(option + ": that parameter is not a button");
-  CheckCommand("the press of " + identifier, minihost::SendUserChangedParam(host, index), host.ReturnMessage());
+  CheckFillColorCommand(host, FillColorSiteOf(host, document, setup, *target.effect, target.effect),
+                        "the press of " + identifier, minihost::SendUserChangedParam(host, index), true);
   CheckHostBalanced(host, "the press of " + identifier);
-}
-
-// A new effect instance replaces FILL_COLOR by the colour it detects at its
-// first UI update; a scene that sets FILL_COLOR is told so.
-void NoteDetectedFillColor(const SceneDocument& document, const minihost::EffectInstance& effect, std::ostream& notes) {
-  const auto values = FindMember(DocumentRoot(document.json), "effect");
-  if (!values || !FindMember(*values, "FILL_COLOR")) return;
-  const int is_init = DeclaredParamIndex(effect, "IS_INIT");
-  if (is_init < 0 || effect.params[size_t(is_init)].value.At(0.0).at(0) != 0.0) return;
-  notes << "ravelline-render: note: IS_INIT is off, so the effect's first UI update replaces FILL_COLOR by the "
-           "colour it detects in the layer; set IS_INIT to true to keep the scene's FILL_COLOR\n";
 }
 
 // The UI update renders the layer at the host's current frame for the
@@ -166,7 +219,8 @@ minihost::FrameResult RenderOneFrame(minihost::Host& host, int frame, int downsa
 
 // Every instance of a layered scene as a host that opens the project leaves
 // it: its parameters declared, the scene's values in, one UI update sent.
-void SetUpInstances(minihost::Host& host, const SceneDocument& document, const SceneSetup& setup) {
+void SetUpInstances(minihost::Host& host, const SceneDocument& document, const SceneSetup& setup,
+                    const minihost::EffectInstance* detect_pressed, std::ostream& notes) {
   CheckCommand("global set-up", host.GlobalSetup(), host.ReturnMessage());
   for (const SceneInstance& entry : setup.instances) {
     minihost::Composition* comp = host.project().FindComposition(entry.comp);
@@ -179,8 +233,10 @@ void SetUpInstances(minihost::Host& host, const SceneDocument& document, const S
       ApplyEffectValuesFrom(entry.values, effect,
                             [&](const std::string& path) { return IsOverridden(document, path); });
     });
-    CheckCommand("the parameter UI update of " + entry.values.path, minihost::SendUpdateParamsUI(host),
-                 host.ReturnMessage());
+    const FillColorSite site = FillColorSiteOf(host, document, setup, effect, detect_pressed);
+    NoteFillColor(site, notes);
+    CheckFillColorCommand(host, site, "the parameter UI update of " + entry.values.path,
+                          minihost::SendUpdateParamsUI(host), false);
     CheckHostBalanced(host, "the parameter UI update");
   }
 }
@@ -192,9 +248,10 @@ void PrepareHost(minihost::Host& host, const RenderRequest& request, const Scene
   LoadEffectModule(host, request.module_path);
   PlaceScene(setup, host.project());
   ApplyFaults(setup.faults, host.faults());
+  const minihost::EffectInstance* detect_pressed = DetectPressedOn(host, request);
   if (setup.layered) {
-    SetUpInstances(host, document, setup);
-    if (request.press_button) PressButton(host, *request.press_button);
+    SetUpInstances(host, document, setup, detect_pressed, notes);
+    if (request.press_button) PressButton(host, *request.press_button, document, setup);
     return;
   }
 
@@ -204,11 +261,12 @@ void PrepareHost(minihost::Host& host, const RenderRequest& request, const Scene
     ApplyEffectValues(document.json, host.project().effect(),
                       [&](const std::string& path) { return IsOverridden(document, path); });
   });
-  NoteDetectedFillColor(document, host.project().effect(), notes);
+  const FillColorSite site = FillColorSiteOf(host, document, setup, host.project().effect(), detect_pressed);
+  NoteFillColor(site, notes);
   CheckLayerFrameForUiUpdate(host);
-  CheckCommand("the parameter UI update", minihost::SendUpdateParamsUI(host), host.ReturnMessage());
+  CheckFillColorCommand(host, site, "the parameter UI update", minihost::SendUpdateParamsUI(host), false);
   CheckHostBalanced(host, "the parameter UI update");
-  if (request.press_button) PressButton(host, *request.press_button);
+  if (request.press_button) PressButton(host, *request.press_button, document, setup);
 }
 
 void SaveProject(const minihost::Project& project, const std::filesystem::path& path) {
@@ -372,6 +430,7 @@ RenderReport RunRenderJob(const RenderRequest& request, std::ostream& notes) {
                      ": expected a whole number from 1 to " + std::to_string(kMaxRenderThreads));
   if (!request.write_frames && request.video == VideoFormat::kNone)
     throw InputError("--frames-out none with --video none: there is nothing to write");
+  const std::optional<VideoFormat> requested_video = RequestedVideo(request);
   if (request.video_preset) {
     if (!IsX264Preset(*request.video_preset)) {
       std::string presets;
@@ -379,10 +438,10 @@ RenderReport RunRenderJob(const RenderRequest& request, std::ostream& notes) {
       throw InputError("--video-preset " + ShownText(*request.video_preset) +
                        ": expected one of x264's presets: " + presets);
     }
-    if (request.video && *request.video != VideoFormat::kMp4)
-      throw InputError(
-          "--video-preset " + *request.video_preset + ": a preset is for an mp4 video, and --video is " +
-          (*request.video == VideoFormat::kNone ? std::string("none") : std::string(VideoExtension(*request.video))));
+    if (requested_video && *requested_video != VideoFormat::kMp4)
+      throw InputError("--video-preset " + *request.video_preset + ": a preset is for an mp4 video, and --video is " +
+                       (*requested_video == VideoFormat::kNone ? std::string("none")
+                                                               : std::string(VideoExtension(*requested_video))));
   }
   const SceneDocument document = LoadDocument(request);
   const SceneSetup setup = WithSceneSource(document, [&] { return ReadSceneSetup(document.json, document.dir); });
@@ -393,14 +452,18 @@ RenderReport RunRenderJob(const RenderRequest& request, std::ostream& notes) {
                          minihost::FrameCount(setup.comp), setup.comp.frame_rate),
           request.output_dir.empty() ? std::filesystem::path("out") / document.name : request.output_dir};
   std::string ffmpeg;
-  const VideoFormat video_format = ChooseVideo(request, &ffmpeg, notes);
-  MakeOutputDir(job.dir);
+  const VideoFormat video_format = ChooseVideo(request, requested_video, &ffmpeg, notes);
+  const std::filesystem::path video_file =
+      request.video_file.value_or(job.dir / (document.name + "." + std::string(VideoExtension(video_format))));
+  // The directory holds the frames, and the video unless it is named.
+  if (request.write_frames || !request.video_file) MakeDirectory(job.dir, "-o");
+  if (video_format != VideoFormat::kNone && request.video_file && video_file.has_parent_path())
+    MakeDirectory(video_file.parent_path(), "--video-file");
 
   std::optional<VideoFeed> video;
   if (video_format != VideoFormat::kNone) {
     const bool frames_have_alpha = setup.comp.transparent || request.output == FrameOutput::kLayer;
-    video.emplace(ffmpeg, video_format, frames_have_alpha,
-                  job.dir / (document.name + "." + std::string(VideoExtension(video_format))), setup.comp.frame_rate,
+    video.emplace(ffmpeg, video_format, frames_have_alpha, video_file, setup.comp.frame_rate,
                   request.video_preset.value_or(std::string(kDefaultX264Preset)));
   }
   Progress progress(request.progress_out != nullptr ? *request.progress_out : std::cerr, request.progress,

@@ -37,10 +37,11 @@ struct RenderRequest {
   std::vector<std::string> sets;              // "ID=VALUE" or "a.b=VALUE"
   FrameOutput output = FrameOutput::kComp;
   std::string output_layer; // with kLayer: the main composition's layer whose effect output is written; "": the first
-  std::optional<VideoFormat> video;        // none: mp4 when ffmpeg is on PATH
-  std::optional<std::string> video_preset; // x264's preset for an mp4; none: kDefaultX264Preset
-  bool write_frames = true;                // PNG files; false: the video alone, frames piped straight to ffmpeg
-  int jobs = 1;                            // render processes (1 to kMaxJobs); never more than frames
+  std::optional<VideoFormat> video; // none: mp4 when ffmpeg is on PATH (or the format video_file's extension names)
+  std::optional<std::filesystem::path> video_file; // none: DIR/<scene name>.<format>
+  std::optional<std::string> video_preset;         // x264's preset for an mp4; none: kDefaultX264Preset
+  bool write_frames = true;                        // PNG files; false: the video alone, frames piped straight to ffmpeg
+  int jobs = 1;                                    // render processes (1 to kMaxJobs); never more than frames
   // Frames each process renders at once (1 to kMaxRenderThreads); none: the
   // cores left to each process (RenderThreadsFor).
   std::optional<int> render_threads;
@@ -70,9 +71,10 @@ int RenderThreadsFor(const RenderRequest& request, int cores);
 // RunRenderJob does.
 void PrepareSceneHost(minihost::Host& host, const RenderRequest& request, std::ostream& notes);
 
-// Runs the render. `notes` receives remarks for the user (no ffmpeg, an
-// encoder ffmpeg lacks, a fill colour that detection will replace). Throws
-// InputError, ModuleCommandError, RenderError or ReportedFailure.
+// Runs the render. `notes` receives remarks and warnings for the user (no
+// ffmpeg, an encoder ffmpeg lacks, a fill colour that will not show:
+// fill_color_notes.h). Throws InputError, ModuleCommandError, RenderError or
+// ReportedFailure.
 RenderReport RunRenderJob(const RenderRequest& request, std::ostream& notes);
 
 // Runs the render and turns every failure into one line on `err` and the
