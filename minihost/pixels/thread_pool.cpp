@@ -70,7 +70,7 @@ void ThreadPool::WorkerLoop() {
     const int thread = ++job.helpers;
     long chunk = 0;
     while (TakeChunk(job, chunk)) {
-      if (job.next_chunk == job.chunks) open_jobs_.pop_front();
+      if (job.next_chunk == job.chunks) std::erase(open_jobs_, &job);
       lock.unlock();
       RunChunk(job, thread, chunk);
       lock.lock();

@@ -12,6 +12,7 @@
 
 #include "minihost/host.h"
 #include "minihost/render/render_threads.h"
+#include "minihost/render/shared_renders.h"
 
 namespace minihost {
 namespace {
@@ -38,6 +39,7 @@ class Queue {
         FrameResult result = options_.render
                                  ? options_.render(frames_[i])
                                  : RenderQueuedFrame(host_, frames_[i], options_.frame, options_.kept_layer);
+        if (AfterFailure(i)) continue; // one thread would never have rendered it
         if (finished_) finished_(frames_[i], result);
         Deliver(i, std::move(result));
       } catch (...) {
@@ -45,6 +47,12 @@ class Queue {
         Fail(i, std::current_exception());
       }
     }
+  }
+
+  // Whether frame `index` comes after a frame that failed.
+  bool AfterFailure(size_t index) {
+    std::lock_guard lock(mutex_);
+    return index > failed_index_ && failed_index_ != kNone;
   }
 
   void RethrowFailure() const {
@@ -124,10 +132,10 @@ FrameResult RenderQueuedFrame(Host& host, int frame, const FrameOptions& options
   TakeRenderHang(host); // one of an earlier frame has been said
   try {
     FrameResult result = RenderFrameAt(host, frame, options, kept_layer);
-    if (std::optional<std::string> hang = TakeRenderHang(host)) throw FrameError(*hang);
+    if (std::optional<std::string> hang = TakeRenderHang(host)) throw RenderHangError(*hang);
     return result;
   } catch (...) { // a failure the hang brought about: the hang says more
-    if (std::optional<std::string> hang = TakeRenderHang(host)) throw FrameError(*hang);
+    if (std::optional<std::string> hang = TakeRenderHang(host)) throw RenderHangError(*hang);
     throw;
   }
 }

@@ -12,7 +12,7 @@
 //
 // The first failure (an exception of a render or of a callback) stops the
 // queue: no frame starts after it, the frames being rendered finish and are
-// handed on while they come before it in the list, and once every thread is
+// handed on (to `finished` too) only while they come before it in the list, and once every thread is
 // done the failure of the earliest failed frame is thrown: what rendering the
 // frames one by one would have thrown.
 #pragma once
@@ -35,7 +35,7 @@ struct QueueOptions {
   std::function<FrameResult(int frame)> render;
 };
 
-// RenderFrameAt, and a FrameError when a wait of the calling thread ended as
+// RenderFrameAt, and a RenderHangError when a wait of the calling thread ended as
 // a hang during the frame (minihost/render/render_threads.h), whatever the
 // module made of the failed call.
 FrameResult RenderQueuedFrame(Host& host, int frame, const FrameOptions& options, const Layer* kept_layer);

@@ -42,7 +42,7 @@ thread_local ThreadProgress thread_progress;
 ThreadState& ThisThread(Host& host, RenderThreadsState& state) {
   auto [it, added] = state.threads.try_emplace(std::this_thread::get_id());
   if (added) it->second.name = "thread " + std::to_string(++state.unnamed);
-  if (thread_progress.host != &host) thread_progress = {&host, it->second.progress};
+  if (thread_progress.counter != it->second.progress) thread_progress = {&host, it->second.progress};
   return it->second;
 }
 
@@ -59,7 +59,10 @@ std::string CompositionName(const Project& project, const Composition* comp) {
 RenderThreadScope::RenderThreadScope(Host& host, std::string name) : host_(host) {
   RenderThreadsState& state = host.State<RenderThreadsState>();
   std::lock_guard lock(state.mutex);
-  ThisThread(host, state).name = std::move(name);
+  ThreadState& thread = ThisThread(host, state);
+  thread = ThreadState{}; // a thread id of a thread that ended may come again
+  thread.name = std::move(name);
+  thread_progress = {&host, thread.progress};
 }
 
 RenderThreadScope::~RenderThreadScope() {
@@ -67,6 +70,12 @@ RenderThreadScope::~RenderThreadScope() {
   std::lock_guard lock(state.mutex);
   state.threads.erase(std::this_thread::get_id());
   thread_progress = {};
+}
+
+void CountRenderProgress(Host& host) {
+  RenderThreadsState& state = host.State<RenderThreadsState>();
+  std::lock_guard lock(state.mutex);
+  ThisThread(host, state);
 }
 
 void NoteRenderThreadFrame(Host& host, int frame) {

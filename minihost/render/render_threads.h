@@ -35,6 +35,11 @@ class RenderThreadScope {
   Host& host_;
 };
 
+// Counts the calling thread's host calls as its progress from now on, under
+// a name of its own when it has none: a thread that renders something
+// another thread may wait for, without being one of the queue's threads.
+void CountRenderProgress(Host& host);
+
 // The frame the calling render thread is on (shown in a hang's message).
 void NoteRenderThreadFrame(Host& host, int frame);
 

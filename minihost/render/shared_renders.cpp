@@ -72,17 +72,15 @@ SharedImage AwaitShared(Host& host, SharedRendersState& state, std::unique_lock<
       lock.unlock();
       NoteRenderWait(host, {}, "");
       NoteRenderHang(host, *hang);
-      throw FrameError(*hang);
+      throw RenderHangError(*hang);
     }
   }
   --entry.waiters;
   const std::exception_ptr failure = entry.failure;
-  std::optional<SharedImage> copy;
-  if (!failure) copy = CopyImage(*entry.result);
-  lock.unlock();
+  lock.unlock(); // once done, the entry's result is only read
   NoteRenderWait(host, {}, "");
   if (failure) std::rethrow_exception(failure);
-  return std::move(*copy);
+  return CopyImage(*entry.result);
 }
 
 } // namespace
@@ -122,6 +120,7 @@ SharedImage RenderShared(Host& host, const SharedRenderKey& key, const std::stri
   }
   if (!entry) return render();
 
+  CountRenderProgress(host); // a waiter watches this thread's progress
   std::optional<SharedImage> result;
   std::exception_ptr failure;
   try {
@@ -129,18 +128,25 @@ SharedImage RenderShared(Host& host, const SharedRenderKey& key, const std::stri
   } catch (...) {
     failure = std::current_exception();
   }
+  // No thread comes to wait once the entry is out of the list; the copy for
+  // those that wait is made outside the lock.
+  int waiters = 0;
   {
     std::lock_guard lock(state.mutex);
     state.in_flight.erase(key);
-    entry->done = true;
-    entry->failure = failure;
-    if (!failure && entry->waiters > 0) {
-      try {
-        entry->result = CopyImage(*result);
-      } catch (...) {
-        entry->failure = std::current_exception();
-      }
+    waiters = entry->waiters;
+  }
+  if (!failure && waiters > 0) {
+    try {
+      entry->result = CopyImage(*result);
+    } catch (...) {
+      entry->failure = std::current_exception();
     }
+  }
+  {
+    std::lock_guard lock(state.mutex);
+    if (failure) entry->failure = failure;
+    entry->done = true;
   }
   state.finished.notify_all();
   if (failure) std::rethrow_exception(failure);

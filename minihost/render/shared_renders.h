@@ -6,7 +6,7 @@
 //
 // A wait watches the thread it waits for (minihost/render/render_threads.h):
 // when that thread makes no progress for the host's hang_timeout, the wait
-// ends in a FrameError whose message says what every render thread does.
+// ends in a RenderHangError whose message says what every render thread does.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,13 @@
 namespace minihost {
 
 class Host;
+
+// A wait that ended as a hang: its message says what every render thread
+// waits for.
+class RenderHangError : public FrameError {
+ public:
+  using FrameError::FrameError;
+};
 
 // What is rendered: a composition frame, or the input of an instance (or of
 // a layer without one), at a time and a downsample.

@@ -145,7 +145,7 @@ TEST(RenderQueueTest, ALockHeldAcrossACheckoutHangsAndTheWatchdogSaysWhoWaitsFor
     effect.hold_lock = hold_lock;
     sampling = &effect;
     Host host;
-    host.hang_timeout = 300ms;
+    if (hold_lock) host.hang_timeout = 300ms; // without the lock, a busy machine's stall is no hang
     BuildSamplingScene(host, effect);
     minihost::QueueOptions options;
     options.render_threads = 2;

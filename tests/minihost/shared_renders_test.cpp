@@ -118,9 +118,12 @@ TEST(SharedRendersTest, AWaitEndsAsAHangOnlyWhenTheOtherThreadMakesNoProgress) {
       minihost::NoteRenderThreadFrame(host, 4);
       minihost::RenderShared(host, kKey, "frame of the composition \"inner\" at 0.1 s", [&] {
         started = true;
-        const auto until = std::chrono::steady_clock::now() + 1s; // five hang timeouts
-        while (!release && std::chrono::steady_clock::now() < until) {
-          if (c.owner_calls_the_host) host.Enter("AEGP_GetLayerToWorldXform");
+        if (!c.owner_calls_the_host) { // silent until the waiter has given up
+          while (!release) std::this_thread::sleep_for(10ms);
+          return Image(3);
+        }
+        for (int call = 0; call < 100; ++call) { // a second at least: five hang timeouts
+          host.Enter("AEGP_GetLayerToWorldXform");
           std::this_thread::sleep_for(10ms);
         }
         return Image(3);

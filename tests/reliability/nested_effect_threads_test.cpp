@@ -1,7 +1,7 @@
 // A precomposition with the effect inside, used by a layer that carries the
 // effect too, rendered through the render queue on two, three and four render
-// threads: the threads share the inner composition's frames, renders of the
-// effect run at once, and every frame equals its render on one thread, byte
+// threads, which may share the inner composition's frames and render the
+// effect at once: every frame equals its render on one thread, byte
 // for byte, also while a user works the controls of every instance.
 #include <gtest/gtest.h>
 

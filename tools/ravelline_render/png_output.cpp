@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <new>
@@ -45,7 +46,7 @@ class PngWriter {
                                    RowOf&& row_of) {
     // libpng reports its errors by a long jump back here; nothing with a
     // destructor lives between this point and the calls that may jump.
-    if (setjmp(png_jmpbuf(png_)) != 0) throw RenderError("cannot write the PNG file: " + error_);
+    if (setjmp(png_jmpbuf(png_)) != 0) throw RenderError(std::string("cannot write the PNG file: ") + error_);
     png_set_IHDR(png_, info_, png_uint_32(world.width), png_uint_32(world.height), 8,
                  rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -61,7 +62,7 @@ class PngWriter {
  private:
   static void OnError(png_structp png, png_const_charp message) {
     auto* self = static_cast<PngWriter*>(png_get_error_ptr(png));
-    self->error_ = message;
+    std::snprintf(self->error_, sizeof self->error_, "%s", message); // nothing that throws inside libpng
     png_longjmp(png, 1);
   }
   static void OnWarning(png_structp, png_const_charp) {}
@@ -79,7 +80,7 @@ class PngWriter {
   png_structp png_ = nullptr;
   png_infop info_ = nullptr;
   std::vector<std::uint8_t> bytes_;
-  std::string error_;
+  char error_[256] = "";
 };
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "minihost/render/layer_frame.h"
 #include "minihost/render/layer_render.h"
 #include "minihost/render/render_queue.h"
+#include "minihost/render/shared_renders.h"
 #include "minihost/render/ui_commands.h"
 #include "minihost/shown_text.h"
 #include "minihost/text/font.h"
@@ -210,9 +211,9 @@ minihost::FrameResult RenderOneFrame(minihost::Host& host, int frame, int downsa
     return minihost::RenderQueuedFrame(host, frame - 1, options, kept);
   } catch (const minihost::FontError& e) {
     throw InputError("frame " + std::to_string(frame) + ": " + e.what());
+  } catch (const minihost::RenderHangError& e) {
+    throw RenderError("frame " + std::to_string(frame) + ": " + e.what());
   } catch (const minihost::FrameError& e) {
-    if (std::string_view(e.what()).starts_with("the render threads hang"))
-      throw RenderError("frame " + std::to_string(frame) + ": " + e.what());
     throw InputError("frame " + std::to_string(frame) + ": " + e.what());
   }
 }
@@ -309,6 +310,12 @@ void RenderShare(minihost::Host& host, const Job& job, const FrameShare& share, 
   minihost::RenderQueue(
       host, frames, options,
       [&](int frame, minihost::FrameResult& result) {
+        // Only the written world is kept while the frame waits for its turn.
+        if (job.request.output == FrameOutput::kLayer) {
+          result.comp_frame.reset();
+        } else {
+          result.layer_output.reset();
+        }
         const std::string what = "the render of frame " + std::to_string(frame + 1);
         CheckCommand(what, result.err, result.return_msg);
         if (options.render_threads == 1) CheckHostBalanced(host, what);
