@@ -1,5 +1,6 @@
 #include "tools/ravelline_render/video_output.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -225,6 +226,10 @@ VideoWriter::VideoWriter(const std::string& ffmpeg, VideoFormat format, bool fra
   messages_ = UniqueFd(memfd_create("ffmpeg-messages", MFD_CLOEXEC));
   if (!messages_) throw RenderError(std::string("cannot keep ffmpeg's messages: ") + std::strerror(errno));
   Pipe pipe = MakePipe();
+  // A frame is megabytes: a pipe of 1 MiB (the most Linux grants by default)
+  // hands it over in a few writes instead of dozens of 64 KiB ones. A pipe
+  // the system keeps smaller works as well, only slower.
+  fcntl(pipe.write.get(), F_SETPIPE_SZ, 1 << 20);
   std::vector<std::string> args = FfmpegArguments(format, pixels_, unfinished_, size_, frame_rate, x264_preset);
   args.insert(args.begin(), ffmpeg);
   ffmpeg_ = SpawnProgram(args, ChildStreams{pipe.read.get(), -1, messages_.get()});
