@@ -84,7 +84,7 @@ TEST(CliJobsTest, AFailingWorkerStopsTheOthersAndItsFailureIsTheOneProcessFailur
   };
   const auto single = render(1);
   ASSERT_EQ(single.exit_code, 2) << single.err;
-  EXPECT_NE(single.err.find("frame 2: the layer frame is too large"), std::string::npos) << single.err;
+  EXPECT_NE(single.err.find("fails.json: layer: frame 2: the text layer's frame is"), std::string::npos) << single.err;
   for (int jobs : {2, 3}) {
     SCOPED_TRACE("--jobs " + std::to_string(jobs));
     const auto split = render(jobs);

@@ -19,12 +19,14 @@
 #include "tools/ravelline_render/effect_values.h"
 #include "tools/ravelline_render/ffmpeg_encoders.h"
 #include "tools/ravelline_render/frame_range.h"
+#include "tools/ravelline_render/layer_frame_limit.h"
 #include "tools/ravelline_render/module_session.h"
 #include "tools/ravelline_render/png_output.h"
 #include "tools/ravelline_render/render_workers.h"
 #include "tools/ravelline_render/scene_document.h"
 #include "tools/ravelline_render/scene_project.h"
 #include "tools/ravelline_render/scene_save.h"
+#include "tools/ravelline_render/text_coverage.h"
 #include "tools/ravelline_render/tool_errors.h"
 
 namespace ravelline_render {
@@ -131,30 +133,26 @@ void NoteDetectedFillColor(const SceneDocument& document, const minihost::Effect
 // The UI update renders the layer at the host's current frame for the
 // fill-colour detection; a frame the host cannot allocate would only show
 // there as the module's error, so it is caught first.
-void CheckLayerFrameForUiUpdate(minihost::Host& host) {
-  const minihost::Project& project = host.project();
-  const int frame = project.comp.current_frame;
-  const double seconds = minihost::Seconds(minihost::CompTimeOfFrame(project.comp, frame));
+void CheckLayerFrameForUiUpdate(minihost::Host& host, const SceneDocument& document) {
   try {
-    const minihost::FrameGeometry geometry =
-        minihost::LayerFrameAt(project, minihost::HostTextCache(host), seconds, 1.0, 1.0);
-    if (!minihost::WorldSizeAllowed(geometry.width, geometry.height))
-      throw InputError("frame " + std::to_string(frame + 1) + ": the layer frame is too large: " +
-                       std::to_string(geometry.width) + " x " + std::to_string(geometry.height));
+    if (auto limit = LayerFrameLimitText(document, host, host.project().comp.current_frame + 1, 1))
+      throw InputError(*limit);
   } catch (const minihost::FontError& e) {
-    throw InputError(std::string("layer.font: ") + e.what());
+    throw InputError(SceneErrorText(document, SceneValueError("layer.font", e.what())));
   }
 }
 
-minihost::FrameResult RenderOneFrame(minihost::Host& host, int frame, int downsample, const minihost::Layer* kept) {
+minihost::FrameResult RenderOneFrame(minihost::Host& host, const SceneDocument& document, int frame, int downsample,
+                                     const minihost::Layer* kept) {
   minihost::FrameOptions options;
   options.downsample_x = options.downsample_y = PF_RationalScale{1, A_u_long(downsample)};
   try {
     return minihost::RenderFrameAt(host, frame - 1, options, kept);
   } catch (const minihost::FontError& e) {
-    throw InputError("frame " + std::to_string(frame) + ": " + e.what());
+    throw InputError(document.source + ": frame " + std::to_string(frame) + ": " + e.what());
   } catch (const minihost::FrameError& e) {
-    throw InputError("frame " + std::to_string(frame) + ": " + e.what());
+    if (auto limit = LayerFrameLimitText(document, host, frame, downsample)) throw InputError(*limit);
+    throw InputError(document.source + ": frame " + std::to_string(frame) + ": " + e.what());
   }
 }
 
@@ -199,7 +197,7 @@ void PrepareHost(minihost::Host& host, const RenderRequest& request, const Scene
                       [&](const std::string& path) { return IsOverridden(document, path); });
   });
   NoteDetectedFillColor(document, host.project().effect(), notes);
-  CheckLayerFrameForUiUpdate(host);
+  CheckLayerFrameForUiUpdate(host, document);
   CheckCommand("the parameter UI update", minihost::SendUpdateParamsUI(host), host.ReturnMessage());
   CheckHostBalanced(host, "the parameter UI update");
   if (request.press_button) PressButton(host, *request.press_button);
@@ -230,7 +228,7 @@ void RenderShare(minihost::Host& host, const Job& job, const FrameShare& share, 
         job.request.output_layer.empty()
             ? nullptr
             : &NamedLayer(host, job.request.output_layer, "--output layer:" + ShownText(job.request.output_layer));
-    const minihost::FrameResult result = RenderOneFrame(host, frame, job.request.downsample, kept);
+    const minihost::FrameResult result = RenderOneFrame(host, job.document, frame, job.request.downsample, kept);
     const std::string what = "the render of frame " + std::to_string(frame);
     CheckCommand(what, result.err, result.return_msg);
     CheckHostBalanced(host, what);
@@ -338,6 +336,7 @@ RenderReport RunRenderJob(const RenderRequest& request, std::ostream& notes) {
     throw InputError("--frames-out none with --video none: there is nothing to write");
   const SceneDocument document = LoadDocument(request);
   const SceneSetup setup = WithSceneSource(document, [&] { return ReadSceneSetup(document.json, document.dir); });
+  NoteMissingCharacters(document, setup, notes);
   std::optional<FrameRange> requested;
   if (request.frames) requested = ParseFrameRange(*request.frames);
   const Job job{request, document, setup,
