@@ -63,8 +63,9 @@ bool DeclaresString(FcPattern* match, const char* object, const FcChar8* wanted)
   return false;
 }
 
-// True when `asked` and `got` lie on the same side of `middle` (both on it
-// when `asked` is): a bold face for "bold", any slanted one for "italic".
+// True when `got` lies on the same side of the regular range [low, high] as
+// `asked` (in it when `asked` is): a bold face for "bold", any slanted one for
+// "italic", a regular one for "medium".
 bool SameSide(double asked, double got, double low, double high) {
   if (asked > high) return got > high;
   if (asked < low) return got < low;
@@ -91,8 +92,9 @@ bool FaceHas(FcPattern* asked, FcPattern* match) {
   return true;
 }
 
-// The styles the installed faces of `family` declare first, lightest and
-// narrowest first: "Book, Oblique, Bold, Bold Oblique".
+// The styles the installed faces of `family` declare first, faces of normal
+// width first, each width lightest and upright first:
+// "Book, Oblique, Bold, Bold Oblique, Condensed, ...".
 std::string FamilyStyles(FcConfig* config, const std::string& family) {
   FcPatternPtr pattern(FcPatternCreate());
   FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));

@@ -133,19 +133,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliFontRefusalTest, ::testing::ValuesIn(kFontRef
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliTextTest, ALayerFrameBeyondTheLimitNamesTheSceneTheLimitAndTheKeys) {
-  ScratchDir scratch;
-  const auto run = Render(scratch, Scene(R"({"text": ")" + std::string(5000, 'x') + R"(", "font_size": 96})"), {"-q"});
-  EXPECT_EQ(run.exit_code, 2) << run.err;
-  ASSERT_EQ(Lines(run.err), 1u) << run.err;
-  const std::vector<std::string> parts{(scratch / "scene.json").string() + ": layer: frame ",
-                                       "32768 pixels a side",
-                                       "268435456 pixels in all",
-                                       "text",
-                                       "font_size",
-                                       "frame_margin",
-                                       "box"};
-  for (const std::string& part : parts) {
-    EXPECT_NE(run.err.find(part), std::string::npos) << part << " in " << run.err;
+  const std::string line = std::string(5000, 'x');
+  const struct {
+    const char* what;
+    std::string scene;
+    std::string layer_path;
+  } cases[] = {
+      {"a scene of one layer", Scene(R"({"text": ")" + line + R"(", "font_size": 96})"), "layer"},
+      {"a layer with an effect in a scene of layers",
+       R"({"composition": {"duration": 0.2}, "layers": [{"name": "s", "type": "solid"},
+                                                          {"name": "t", "text": ")" +
+           line + R"(", "effects": [{}]}]})",
+       "layers[1]"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir scratch;
+    const auto run = Render(scratch, c.scene, {"-q"});
+    EXPECT_EQ(run.exit_code, 2) << c.what << ": " << run.err;
+    ASSERT_EQ(Lines(run.err), 1u) << c.what << ": " << run.err;
+    const std::vector<std::string> parts{(scratch / "scene.json").string() + ": " + c.layer_path + ": frame 1: ",
+                                         "32768 pixels a side",
+                                         "268435456 pixels in all",
+                                         "text",
+                                         "font_size",
+                                         "frame_margin",
+                                         "box"};
+    for (const std::string& part : parts) EXPECT_NE(run.err.find(part), std::string::npos) << part << " in " << run.err;
   }
 }
 

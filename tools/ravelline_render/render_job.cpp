@@ -171,6 +171,9 @@ void SetUpInstances(minihost::Host& host, const SceneDocument& document, const S
       ApplyEffectValuesFrom(entry.values, effect,
                             [&](const std::string& path) { return IsOverridden(document, path); });
     });
+    // The UI update renders the layer for the fill-colour detection (see CheckLayerFrameForUiUpdate).
+    if (auto limit = TextLayerFrameLimitText(document, host, entry.comp, entry.layer, comp->current_frame + 1, 1))
+      throw InputError(*limit);
     CheckCommand("the parameter UI update of " + entry.values.path, minihost::SendUpdateParamsUI(host),
                  host.ReturnMessage());
     CheckHostBalanced(host, "the parameter UI update");

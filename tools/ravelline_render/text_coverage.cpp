@@ -4,6 +4,7 @@
 #include "minihost/text/font.h"
 #include "minihost/text/font_runs.h"
 #include "minihost/text/utf8_chars.h"
+#include "tools/ravelline_render/layer_frame_limit.h"
 #include "tools/ravelline_render/scene_json.h"
 
 namespace ravelline_render {
@@ -32,23 +33,20 @@ void NoteLayer(const SceneDocument& document, const minihost::Layer& layer, cons
   }
 }
 
-void NoteComposition(const SceneDocument& document, const minihost::Composition& comp, const std::string& prefix,
-                     minihost::FontCache& fonts, std::ostream& notes) {
-  for (size_t i = 0; i < comp.layers.size(); ++i)
-    NoteLayer(document, comp.layers[i], prefix + "layers[" + std::to_string(i) + "]", fonts, notes);
-}
-
 } // namespace
 
 void NoteMissingCharacters(const SceneDocument& document, const SceneSetup& setup, std::ostream& notes) {
   minihost::FontCache fonts;
   if (!setup.layered) {
-    NoteLayer(document, setup.layer, "layer", fonts, notes);
+    NoteLayer(document, setup.layer, SceneLayerPath(document, "", 0), fonts, notes);
     return;
   }
-  NoteComposition(document, setup.comp, "", fonts, notes);
-  for (const auto& [name, comp] : setup.compositions)
-    NoteComposition(document, comp, MemberPath("compositions", name) + ".", fonts, notes);
+  for (size_t i = 0; i < setup.comp.layers.size(); ++i)
+    NoteLayer(document, setup.comp.layers[i], SceneLayerPath(document, "", i), fonts, notes);
+  for (const auto& [name, comp] : setup.compositions) {
+    for (size_t i = 0; i < comp.layers.size(); ++i)
+      NoteLayer(document, comp.layers[i], SceneLayerPath(document, name, i), fonts, notes);
+  }
 }
 
 } // namespace ravelline_render
