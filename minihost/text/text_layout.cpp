@@ -174,7 +174,8 @@ TextLayout LayoutText(const Layer& layer, FontCache& fonts) {
     return layout;
   }
 
-  const auto [box_width, box_height] = *layer.box;
+  const double box_width = (*layer.box)[0];
+  const double box_height = (*layer.box)[1];
   const double first_baseline = -0.5 * box_height + layout.font->ascender() * layout.scale;
   const double below_baseline = -layout.font->descender() * layout.scale;
   for (std::string_view paragraph : SplitLines(text)) {
