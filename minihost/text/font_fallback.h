@@ -5,8 +5,13 @@
 // character draws it. Only fonts with outlines are taken: the host hands out
 // glyph outlines, which a bitmap font (a colour emoji font of PNG strikes)
 // has none of.
+//
+// The order and each font's characters are read once per font name, into
+// plain data: no fontconfig object outlives the lookup.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,26 +24,35 @@
 
 namespace minihost {
 
+// The characters a font has, in pages of 256.
+class CharCoverage {
+ public:
+  using PageBits = std::array<std::uint32_t, 8>;
+  void AddPage(char32_t base, const PageBits& bits); // pages in ascending order
+  bool Has(char32_t c) const;
+
+ private:
+  std::vector<char32_t> bases_;
+  std::vector<PageBits> pages_;
+};
+
 class FontFallback {
  public:
-  FontFallback();
-  ~FontFallback();
-  FontFallback(const FontFallback&) = delete;
-  FontFallback& operator=(const FontFallback&) = delete;
-
   // The installed outline font nearest to the fontconfig name `pattern` (""
   // for the default, as for a font given by its file) that has `c`; none
   // when no installed font has it. Answers are kept.
   std::optional<FontLocation> FontFor(const std::string& pattern, char32_t c);
 
  private:
-  struct Candidates;
+  struct Candidate {
+    FontLocation location;
+    CharCoverage coverage;
+  };
+  using Candidates = std::vector<Candidate>;
   const Candidates& CandidatesFor(const std::string& pattern); // call with the mutex held
 
   std::mutex mutex_;
-  struct Config;
-  std::unique_ptr<Config> config_; // loaded on first use
-  std::map<std::string, std::unique_ptr<Candidates>> candidates_;
+  std::map<std::string, Candidates> candidates_;
   std::map<std::pair<std::string, char32_t>, std::optional<FontLocation>> answers_;
 };
 

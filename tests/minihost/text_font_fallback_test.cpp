@@ -93,6 +93,11 @@ TEST(TextFontFallbackTest, EachRunOfOneFontIsShapedOnItsOwnAndSetInLine) {
   }
   EXPECT_EQ(runs.runs[0].font, runs.runs[3].font);
   EXPECT_NE(runs.runs[1].font, runs.runs[2].font);
+  // A font given by its file falls back as the default family does.
+  const FontRuns by_path = SplitFontRuns(text, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", fonts);
+  ASSERT_EQ(by_path.runs.size(), 4u);
+  EXPECT_TRUE(by_path.runs[1].font->HasCharacter(U'你'));
+  EXPECT_TRUE(by_path.runs[2].font->HasCharacter(U'🦄'));
 
   const TextLayout layout = LayoutText(TextLayer(text));
   ASSERT_EQ(layout.glyphs.size(), 7u);
