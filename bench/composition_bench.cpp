@@ -10,6 +10,8 @@
 // LayerAlone: each of those six layers in a composition of its own (the same
 // size, background and frame) holding only that layer. LayersAlone: the six
 // of them one after another, the sum the whole frame is measured against.
+// CompositionFrames: thirty frames of the composition through the host's
+// render queue, on one render thread and on two.
 //
 // Every effect instance is declared standing on itself, as a host declares
 // the instances of a project, and latched as used so that no render detects
@@ -23,6 +25,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -30,6 +33,7 @@
 #include "minihost/pixels/world_buffer.h"
 #include "minihost/render/frame_pipeline.h"
 #include "minihost/render/host_frame.h"
+#include "minihost/render/render_queue.h"
 #include "params/param_ids.h"
 #include "tools/ravelline_render/footage/footage.h"
 #include "tools/ravelline_render/png_output.h"
@@ -235,6 +239,28 @@ void BM_LayersAlone(benchmark::State& state) {
   state.SetLabel("the six layers, each in a composition of its own");
 }
 
+// Frames 0 to 29 of the composition through the host's render queue on 1
+// or 2 render threads, each with a pixel pool of the cores left.
+void BM_CompositionFrames(benchmark::State& state) {
+  const int render_threads = int(state.range(0));
+  auto host = MakeHost();
+  if (!host) return state.SkipWithError("the module's set-up failed");
+  host->pixel_threads = std::max(1, int(std::thread::hardware_concurrency()) / render_threads);
+  std::vector<int> frames(30);
+  for (int i = 0; i < 30; ++i) frames[size_t(i)] = i;
+  minihost::QueueOptions options;
+  options.render_threads = render_threads;
+  bool failed = false;
+  for (auto _ : state) {
+    minihost::RenderQueue(*host, frames, options, nullptr, [&](int, minihost::FrameResult& frame) {
+      if (frame.err != PF_Err_NONE) failed = true;
+    });
+  }
+  if (failed) state.SkipWithError("the render failed");
+  state.counters["fps"] = benchmark::Counter(double(frames.size()), benchmark::Counter::kIsIterationInvariantRate);
+  state.SetLabel(std::to_string(render_threads) + " render threads");
+}
+
 double Minimum(const std::vector<double>& v) {
   double m = v.empty() ? 0.0 : v.front();
   for (double x : v) m = std::min(m, x);
@@ -252,6 +278,13 @@ void Timing(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Composition)->Apply(Timing);
 BENCHMARK(BM_LayerAlone)->DenseRange(0, kLayerCount - 1)->Apply(Timing);
 BENCHMARK(BM_LayersAlone)->Apply(Timing);
+BENCHMARK(BM_CompositionFrames)
+    ->ArgName("render_threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Apply(Timing)
+    ->Repetitions(3)
+    ->Iterations(1);
 
 } // namespace
 

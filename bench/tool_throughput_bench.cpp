@@ -6,7 +6,8 @@
 //   png:1/mp4:1   PNG frames and the mp4 (the tool's default)
 //   png:0/mp4:1   the mp4 alone (--frames-out none): frames piped to ffmpeg
 //
-// each in one process (jobs:1) and in two (jobs:2).
+// in one process on one or two render threads (jobs:1, threads:1 or 2) and
+// in two processes of one render thread each (jobs:2, threads:1).
 //
 // The demo is scaled by 1.5 to 1920 x 1080: its sizes, positions and font.
 // Run it by hand in an optimised build, on a machine as quiet as it can be
@@ -29,33 +30,10 @@
 #include <string>
 #include <vector>
 
+#include "full_hd_demo.h"
 #include "tools/ravelline_render/child_process.h"
-#include "tools/ravelline_render/demo_scene.h"
 
 namespace {
-
-constexpr double kScale = 1.5; // 1280 x 720 to 1920 x 1080
-
-// Every number of a point, a keyframed point, or a scalar, times `k`.
-void ScaleValue(nlohmann::json& value, double k) {
-  if (value.is_number()) {
-    value = value.get<double>() * k;
-  } else if (value.is_array()) {
-    for (auto& v : value) ScaleValue(v, k);
-  } else if (value.is_object() && value.contains("keyframes")) {
-    for (auto& key : value["keyframes"]) ScaleValue(key[1], k);
-  }
-}
-
-// The demo at 1920 x 1080, written to a scene file in `dir`.
-std::filesystem::path WriteFullHdDemo(const std::filesystem::path& dir) {
-  nlohmann::json scene = nlohmann::json::parse(ravelline_render::DemoSceneJson());
-  for (const char* key : {"width", "height"}) ScaleValue(scene["composition"][key], kScale);
-  for (const char* key : {"font_size", "position", "anchor_point"}) ScaleValue(scene["layer"][key], kScale);
-  const std::filesystem::path file = dir / "demo_1080p.json";
-  std::ofstream(file) << scene.dump(2);
-  return file;
-}
 
 struct Workspace {
   std::filesystem::path dir;
@@ -66,7 +44,7 @@ struct Workspace {
     std::string pattern = (std::filesystem::temp_directory_path() / "ravelline-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return;
     dir = pattern;
-    scene = WriteFullHdDemo(dir);
+    scene = ravelline_bench::WriteFullHdDemo(dir);
     if (const char* n = std::getenv("TOOL_BENCH_FRAMES")) frames = std::clamp(std::atoi(n), 1, 90);
   }
   ~Workspace() {
@@ -91,6 +69,7 @@ void BM_Tool(benchmark::State& state) {
   const bool png = state.range(0) != 0;
   const bool mp4 = state.range(1) != 0;
   const int jobs = int(state.range(2));
+  const int threads = int(state.range(3));
   Workspace& workspace = TheWorkspace();
   if (workspace.scene.empty()) return state.SkipWithError("no scratch directory");
   const std::filesystem::path out = workspace.dir / "out";
@@ -102,6 +81,8 @@ void BM_Tool(benchmark::State& state) {
                                 "1-" + std::to_string(workspace.frames),
                                 "--jobs",
                                 std::to_string(jobs),
+                                "--render-threads",
+                                std::to_string(threads),
                                 "-q"};
   args.insert(args.end(), {"--video", mp4 ? "mp4" : "none", "--frames-out", png ? "png" : "none"});
   double cpu = 0;
@@ -124,16 +105,17 @@ void BM_Tool(benchmark::State& state) {
   state.counters["cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
 }
 
+// The tool's default run (png:1/mp4:1/jobs:1/threads:2 here), what it was
+// before render threads (jobs:2/threads:1), and each output alone.
 BENCHMARK(BM_Tool)
-    ->ArgNames({"png", "mp4", "jobs"})
-    ->ArgsProduct({{1}, {0, 1}, {1, 2}})
-    ->Args({0, 1, 1})
-    ->Args({0, 1, 2})
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+    ->ArgNames({"png", "mp4", "jobs", "threads"})
+    ->Args({1, 1, 1, 2})
+    ->Args({1, 1, 2, 1})
+    ->Args({1, 1, 1, 1})
+    ->Args({1, 0, 1, 2})
+    ->Args({1, 0, 2, 1})
+    ->Args({0, 1, 1, 2})
+    ->Apply(ravelline_bench::WholeRunTiming);
 
 } // namespace
 

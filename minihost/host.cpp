@@ -4,6 +4,7 @@
 
 #include "minihost/pixels/thread_pool.h"
 #include "minihost/render/host_frame.h"
+#include "minihost/render/render_threads.h"
 #include "minihost/render/ui_commands.h"
 #include "minihost/services/services.h"
 
@@ -150,6 +151,7 @@ void Host::PrepareCommandRecords() {
   PF_InData& in_data = records.in_data;
   in_data = PF_InData{};
   records.out_data = PF_OutData{};
+  records.alert.reset();
   in_data.utils = &utils_;
   in_data.quality = PF_Quality_HI;
   in_data.version = PF_SpecVersion{13, 28};
@@ -218,6 +220,13 @@ std::string Host::ReturnMessage() {
   return std::string(out.return_msg, strnlen(out.return_msg, sizeof(out.return_msg)));
 }
 
+std::optional<HostAlert> Host::Alert() { return Records().alert; }
+
+void Host::RaiseAlert(HostAlert alert) {
+  CommandRecords& records = Records();
+  if (!records.alert) records.alert = std::move(alert);
+}
+
 PF_Err Host::UpdateParamsUI() { return SendUpdateParamsUI(*this); }
 
 PF_Err Host::PressButton(PF_ParamIndex index) { return SendUserChangedParam(*this, index); }
@@ -234,6 +243,7 @@ PF_Err Host::About(std::string* text) {
 }
 
 CallFault Host::Enter(const char* call) {
+  NoteRenderProgress();
   call_log_.Record(call);
   return faults_.OnCall(call);
 }

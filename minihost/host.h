@@ -2,11 +2,13 @@
 // project, serves every call the module makes, and counts every handle.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <thread>
@@ -28,6 +30,15 @@ namespace minihost {
 
 // How the accounting names a suite: "suite <name> <version>".
 std::string SuiteKind(const std::string& name, A_long version);
+
+// A call the host refused for a reason its user can act on, told as a real
+// host tells its user in an alert (the module hears only the error code):
+// the call, the effect parameter it concerned (0: none) and the host's words.
+struct HostAlert {
+  std::string call;
+  PF_ParamIndex param = 0;
+  std::string text;
+};
 
 class Host {
  public:
@@ -79,6 +90,13 @@ class Host {
   // out_data's return_msg as a string (the calling thread's latest command's
   // message).
   std::string ReturnMessage();
+  // The first alert the host raised during the calling thread's latest
+  // command, if any (as its return message, the command's own: a nested
+  // command's alerts stay with it).
+  std::optional<HostAlert> Alert();
+  // A service raises an alert for the command it serves; a later one in the
+  // same command does not replace it.
+  void RaiseAlert(HostAlert alert);
   // Resets the calling thread's in_data/out_data to what a command at the
   // current time receives.
   // Services that add time or frame fields hook in through in_data_preparers.
@@ -106,6 +124,9 @@ class Host {
   // as when a real host's memory runs out (FrameError for a frame, an
   // out-of-memory error for a module's world).
   std::int64_t max_world_pixels = kMaxWorldPixels;
+  // How long a render thread that another one waits for may go without
+  // progress before the wait ends as a hang (minihost/render/render_threads.h).
+  std::chrono::milliseconds hang_timeout{30000};
 
   // Every service calls this first: it logs the call, counts it, and reports
   // an injected fault.
@@ -158,6 +179,7 @@ class Host {
   struct CommandRecords {
     PF_InData in_data{};
     PF_OutData out_data{};
+    std::optional<HostAlert> alert;
   };
   CommandRecords& Records();
   friend class NestedCommandRecords;

@@ -1,10 +1,7 @@
 #include "host/entry_points.h"
 
-#include <mutex>
-
 #include "host/global_setup.h"
 #include "host/pipl.h"
-#include "host/render_lock.h"
 #include "params/about.h"
 #include "params/params_setup.h"
 #include "params/update_params_ui.h"
@@ -24,11 +21,6 @@ PF_Err PluginDataEntryFunction(PF_PluginDataPtr inPtr, PF_PluginDataCB inPluginD
 
 namespace {
 
-PF_Err RenderLocked(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], PF_LayerDef* output) {
-  std::unique_lock<std::recursive_mutex> lock(RenderMutex()); // a failed lock throws: 512
-  return RenderFrame(in_data, out_data, params, output);
-}
-
 PF_Err Dispatch(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], PF_LayerDef* output,
                 void* extra) {
   switch (cmd) {
@@ -39,7 +31,11 @@ PF_Err Dispatch(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDe
   case PF_Cmd_PARAMS_SETUP:
     return ParamsSetup(in_data, out_data);
   case PF_Cmd_RENDER:
-    return RenderLocked(in_data, out_data, params, output);
+    // Renders of any instances run at once on the host's render threads, and
+    // no lock is held while a render calls back into the host: a render waits
+    // on the host (a checkout of a frame another thread is rendering), never
+    // on another render. A render keeps all its state on its own stack.
+    return RenderFrame(in_data, out_data, params, output);
   case PF_Cmd_USER_CHANGED_PARAM:
     return UserChangedParam(in_data, static_cast<PF_UserChangedParamExtra*>(extra));
   case PF_Cmd_UPDATE_PARAMS_UI:

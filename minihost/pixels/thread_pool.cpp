@@ -33,12 +33,12 @@ ThreadPool::ThreadPool(int threads, WorkerRunner runner) {
   const int workers = std::max(threads, 1) - 1;
   workers_.reserve(std::size_t(workers));
   for (int t = 1; t <= workers; ++t) {
-    workers_.emplace_back([this, t, runner] {
+    workers_.emplace_back([this, runner] {
       inside_pool_job = true;
       if (runner) {
-        runner([this, t] { WorkerLoop(t); });
+        runner([this] { WorkerLoop(); });
       } else {
-        WorkerLoop(t);
+        WorkerLoop();
       }
     });
   }
@@ -53,21 +53,28 @@ ThreadPool::~ThreadPool() {
   for (auto& worker : workers_) worker.join();
 }
 
-void ThreadPool::WorkerLoop(int thread) {
-  unsigned long seen = 0;
+bool ThreadPool::TakeChunk(Job& job, long& chunk) {
+  if (job.next_chunk >= job.chunks) return false;
+  chunk = job.next_chunk++;
+  return true;
+}
+
+// A worker joins the oldest open job under a thread index of its own for that
+// job, and takes its chunks one by one until none is left to hand out.
+void ThreadPool::WorkerLoop() {
+  std::unique_lock lock(mutex_);
   for (;;) {
-    Job* job = nullptr;
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
-      if (stopping_) return;
-      seen = generation_;
-      job = job_;
-    }
-    RunChunks(*job, thread);
-    {
-      std::lock_guard lock(mutex_);
-      if (--busy_workers_ == 0) done_.notify_one();
+    wake_.wait(lock, [&] { return stopping_ || !open_jobs_.empty(); });
+    if (stopping_) return;
+    Job& job = *open_jobs_.front();
+    const int thread = ++job.helpers;
+    long chunk = 0;
+    while (TakeChunk(job, chunk)) {
+      if (job.next_chunk == job.chunks) std::erase(open_jobs_, &job);
+      lock.unlock();
+      RunChunk(job, thread, chunk);
+      lock.lock();
+      if (--job.unfinished == 0) job.finished.notify_one();
     }
   }
 }
@@ -92,44 +99,40 @@ void ThreadPool::RunChunk(Job& job, int thread, long chunk) {
   }
 }
 
-// Every thread starts with the chunk of its own index, so each one takes
-// part whenever there are enough chunks, then the threads share the rest.
-void ThreadPool::RunChunks(Job& job, int thread) {
-  if (thread < job.chunks) RunChunk(job, thread, thread);
-  for (long chunk = job.next_chunk.fetch_add(1); chunk < job.chunks; chunk = job.next_chunk.fetch_add(1)) {
-    RunChunk(job, thread, chunk);
-  }
-}
-
-PF_Err ThreadPool::Run(long count, void* context, ItemCall call) {
+// The submitting thread works on its own job only, as thread 0, and then
+// waits for the chunks the workers took. Workers are woken one per chunk
+// beyond the submitter's first, never more than there are.
+PF_Err ThreadPool::Run(long count, long most_chunks, void* context, ItemCall call) {
   if (count <= 0) return PF_Err_NONE;
-  if (workers_.empty() || count == 1 || inside_pool_job) return RunSerially(count, context, call);
-  std::unique_lock submit(submit_mutex_, std::try_to_lock);
-  if (!submit.owns_lock()) return RunSerially(count, context, call);
+  const long chunks_wanted = std::min({count, most_chunks, long(size()) * kChunksPerThread});
+  if (workers_.empty() || chunks_wanted <= 1 || inside_pool_job) return RunSerially(count, context, call);
 
   Job job;
   job.count = count;
-  job.chunks = std::min(count, long(size()) * kChunksPerThread);
-  job.chunk_size = (count + job.chunks - 1) / job.chunks;
+  job.chunk_size = (count + chunks_wanted - 1) / chunks_wanted;
   job.chunks = (count + job.chunk_size - 1) / job.chunk_size;
-  job.next_chunk = std::min(job.chunks, long(size()));
+  job.unfinished = job.chunks;
   job.context = context;
   job.call = call;
   {
     std::lock_guard lock(mutex_);
-    job_ = &job;
-    busy_workers_ = int(workers_.size());
-    ++generation_;
+    open_jobs_.push_back(&job);
   }
-  wake_.notify_all();
+  const long wake = std::min(job.chunks - 1, long(workers_.size()));
+  for (long i = 0; i < wake; ++i) wake_.notify_one();
 
   inside_pool_job = true;
-  RunChunks(job, 0);
-  inside_pool_job = false;
-
   std::unique_lock lock(mutex_);
-  done_.wait(lock, [&] { return busy_workers_ == 0; });
-  job_ = nullptr;
+  long chunk = 0;
+  while (TakeChunk(job, chunk)) {
+    if (job.next_chunk == job.chunks) std::erase(open_jobs_, &job);
+    lock.unlock();
+    RunChunk(job, 0, chunk);
+    lock.lock();
+    --job.unfinished;
+  }
+  job.finished.wait(lock, [&] { return job.unfinished == 0; });
+  inside_pool_job = false;
   return job.error.load();
 }
 

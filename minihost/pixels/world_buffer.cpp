@@ -38,4 +38,10 @@ PF_EffectWorld WorldBuffer::View() const {
   return world;
 }
 
+std::unique_ptr<WorldBuffer> CopyWorld(const WorldBuffer& world) {
+  auto copy = std::make_unique<WorldBuffer>(world.width(), world.height(), world.format());
+  std::memcpy(copy->data(), world.data(), std::size_t(world.rowbytes()) * std::size_t(world.height()));
+  return copy;
+}
+
 } // namespace minihost

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "pf_world.h"
 
@@ -66,6 +67,10 @@ class WorldBuffer {
   WorldFormat format_;
   std::uint8_t* data_;
 };
+
+// A new buffer holding the same pixels (std::bad_alloc when the memory
+// cannot be had).
+std::unique_ptr<WorldBuffer> CopyWorld(const WorldBuffer& world);
 
 // Whether the host allocates a world of this size: sides from 1 to
 // kMaxWorldSide and at most `most_pixels` pixels in all (never more than

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "minihost/host.h"
@@ -10,6 +11,8 @@
 #include "minihost/pixels/transform.h"
 #include "minihost/render/param_array.h"
 #include "minihost/render/param_ui_rules.h"
+#include "minihost/render/shared_renders.h"
+#include "minihost/shown_text.h"
 #include "minihost/streams/layer_transform.h"
 #include "minihost/text/text_cache.h"
 #include "minihost/time_base.h"
@@ -65,16 +68,66 @@ LayerImage FootageImage(Host& host, const Layer& layer, double layer_seconds, do
 // The layer's time in seconds at `comp_time`.
 double LayerSeconds(const Layer& layer, const A_Time& comp_time) { return Seconds(CompToLayerTime(layer, comp_time)); }
 
+// "1.5 s": a time in a hang's message.
+std::string SecondsText(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3g s", seconds);
+  return text;
+}
+
+// Whether `layer` is one of `comp`'s layers, or of a composition inside it.
+bool CompositionHolds(const Project& project, const Composition& comp, const Layer* layer, int depth = 0) {
+  if (layer == nullptr || depth > 64) return false;
+  for (const Layer& own : comp.layers) {
+    if (&own == layer) return true;
+    if (own.type != LayerType::kPrecomp) continue;
+    const Composition* inner = project.FindComposition(own.composition);
+    if (inner != nullptr && CompositionHolds(project, *inner, layer, depth + 1)) return true;
+  }
+  return false;
+}
+
+std::string CompositionFrameName(const Layer& layer, const A_Time& time) {
+  return "frame of the composition " + QuotedText(layer.composition) + " at " + SecondsText(Seconds(time));
+}
+
+// A frame of the layer's precomposition. Another render thread that is
+// rendering the same frame shares it (minihost/render/shared_renders.h),
+// unless the layer whose output is kept lies inside: that render keeps it.
 LayerImage PrecompImage(Host& host, CompRender& render, const Layer& layer, const A_Time& comp_time) {
   Composition* inner = layer.composition.empty() ? nullptr : host.project().FindComposition(layer.composition);
   if (inner == nullptr) throw FrameError("the layer " + layer.name + " names no composition");
-  LayerImage image;
-  image.geometry.scale_x = render.scale_x;
-  image.geometry.scale_y = render.scale_y;
-  image.world = RenderComposition(host, render, *inner, CompTimeOfSeconds(*inner, LayerSeconds(layer, comp_time)));
-  image.geometry.width = image.world->width();
-  image.geometry.height = image.world->height();
-  return image;
+  const A_Time inner_time = CompTimeOfSeconds(*inner, LayerSeconds(layer, comp_time));
+  const auto render_inner = [&](CompRender& into) {
+    SharedImage shared;
+    shared.image.geometry.scale_x = render.scale_x;
+    shared.image.geometry.scale_y = render.scale_y;
+    shared.image.world = RenderComposition(host, into, *inner, inner_time);
+    shared.image.geometry.width = shared.image.world->width();
+    shared.image.geometry.height = shared.image.world->height();
+    return shared;
+  };
+  if (CompositionHolds(host.project(), *inner, render.kept_layer)) return render_inner(render).image;
+
+  const SharedRenderKey key = MakeSharedRenderKey(inner, inner_time, render.scale_x, render.scale_y,
+                                                  render.options.quality, render.options.field);
+  SharedImage shared = RenderShared(host, key, CompositionFrameName(layer, inner_time), [&] {
+    CompRender inner_render;
+    inner_render.options = render.options;
+    inner_render.scale_x = render.scale_x;
+    inner_render.scale_y = render.scale_y;
+    SharedImage image = render_inner(inner_render);
+    image.err = inner_render.err;
+    image.return_msg = inner_render.return_msg;
+    image.err_out_flags = inner_render.err_out_flags;
+    return image;
+  });
+  if (shared.err != PF_Err_NONE && render.err == PF_Err_NONE) {
+    render.err = shared.err;
+    render.return_msg = shared.return_msg;
+    render.err_out_flags = shared.err_out_flags;
+  }
+  return std::move(shared.image);
 }
 
 // The layer's own pixels, before its effects.
@@ -150,6 +203,25 @@ size_t LayerPlacements(const Composition& comp, const Layer& layer, const FrameG
   return 2;
 }
 
+// The target's input, rendered by this thread.
+LayerImage RenderInputAlone(Host& host, const HostTarget& target, double scale_x, double scale_y) {
+  CompRender render;
+  render.scale_x = scale_x;
+  render.scale_y = scale_y;
+  LayerImage image = RenderLayerSource(host, render, *target.comp, *target.layer, target.comp_time);
+  for (EffectInstance& effect : target.layer->effects) {
+    if (&effect == target.effect) break;
+    EffectOutcome outcome =
+        ApplyEffect(host, render, HostTarget{target.comp, target.layer, &effect, target.comp_time}, image);
+    if (outcome.err != PF_Err_NONE) {
+      throw FrameError("an effect before the instance failed (error " + std::to_string(outcome.err) + ")");
+    }
+    image = std::move(outcome.output);
+  }
+  if (render.err != PF_Err_NONE) throw FrameError("an effect inside the layer's precomposition failed");
+  return image;
+}
+
 } // namespace
 
 std::unique_ptr<WorldBuffer> NewFrameWorld(const Host& host, A_long width, A_long height, const char* what) {
@@ -207,21 +279,17 @@ std::unique_ptr<WorldBuffer> RenderComposition(Host& host, CompRender& render, C
 }
 
 LayerImage RenderEffectInput(Host& host, const HostTarget& target, double scale_x, double scale_y) {
-  CompRender render;
-  render.scale_x = scale_x;
-  render.scale_y = scale_y;
-  LayerImage image = RenderLayerSource(host, render, *target.comp, *target.layer, target.comp_time);
-  for (EffectInstance& effect : target.layer->effects) {
-    if (&effect == target.effect) break;
-    EffectOutcome outcome =
-        ApplyEffect(host, render, HostTarget{target.comp, target.layer, &effect, target.comp_time}, image);
-    if (outcome.err != PF_Err_NONE) {
-      throw FrameError("an effect before the instance failed (error " + std::to_string(outcome.err) + ")");
-    }
-    image = std::move(outcome.output);
-  }
-  if (render.err != PF_Err_NONE) throw FrameError("an effect inside the layer's precomposition failed");
-  return image;
+  const void* subject = target.effect != nullptr ? static_cast<const void*>(target.effect) : target.layer;
+  const SharedRenderKey key = MakeSharedRenderKey(subject, target.comp_time, scale_x, scale_y, 0, 0);
+  const std::string what =
+      "input of the layer " + QuotedText(target.layer->name) + " at " + SecondsText(Seconds(target.comp_time));
+  return RenderShared(host, key, what,
+                      [&] {
+                        SharedImage shared;
+                        shared.image = RenderInputAlone(host, target, scale_x, scale_y);
+                        return shared;
+                      })
+      .image;
 }
 
 } // namespace minihost

@@ -41,6 +41,14 @@ HostTarget CurrentTarget(Host& host) {
   return DefaultTarget(host);
 }
 
+std::optional<HostTarget> InnermostTargetOf(Host& host, std::thread::id id) {
+  HostTargetState& state = host.State<HostTargetState>();
+  std::lock_guard lock(state.mutex);
+  const auto it = state.stacks.find(id);
+  if (it == state.stacks.end() || it->second.empty()) return std::nullopt;
+  return it->second.back();
+}
+
 HostTarget TargetOf(Host& host, EffectInstance* effect, const A_Time& comp_time) {
   if (effect == nullptr) {
     HostTarget target = DefaultTarget(host);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <optional>
+#include <thread>
 
 #include "minihost/project.h"
 #include "pf_basic.h"
@@ -33,6 +34,10 @@ HostTarget TargetOf(Host& host, EffectInstance* effect, const A_Time& comp_time)
 HostTarget LayerTarget(Host& host, Layer* layer, const A_Time& comp_time);
 // The first instance of the main composition at its current frame.
 HostTarget DefaultTarget(Host& host);
+
+// The innermost target the thread `id` stands on now; none outside renders
+// and commands that stand on a target of their own.
+std::optional<HostTarget> InnermostTargetOf(Host& host, std::thread::id id);
 
 // The composition time of the calling thread's target.
 A_Time HostCompTime(Host& host);

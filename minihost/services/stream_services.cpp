@@ -115,7 +115,7 @@ A_Err DisposeStreamValue(AEGP_StreamValue2* valueP) {
 
 // A stream with keyframes is refused (kKeyframedStreamRefused) and keeps
 // them: a value set here would hold at every time, so the host sets only
-// streams without keyframes.
+// streams without keyframes, and says so in an alert.
 A_Err SetStreamValue(AEGP_PluginID /*plugin_id*/, AEGP_StreamRefH streamH, AEGP_StreamValue2* valueP) {
   Host& host = CurrentHost();
   if (CallFault fault = host.Enter("AEGP_SetStreamValue"); fault.code != A_Err_NONE) return fault.code;
@@ -125,7 +125,12 @@ A_Err SetStreamValue(AEGP_PluginID /*plugin_id*/, AEGP_StreamRefH streamH, AEGP_
   EffectParam* param = ParamOf(*stream);
   std::vector<double> value;
   if (param == nullptr || !ProjectValueFrom(*param, valueP->val, &value)) return A_Err_PARAMETER;
-  if (param->value.IsAnimated()) return kKeyframedStreamRefused;
+  if (param->value.IsAnimated()) {
+    host.RaiseAlert(
+        HostAlert{"AEGP_SetStreamValue", stream->index,
+                  "cannot set a value on effect parameter " + std::to_string(stream->index) + ": it has keyframes"});
+    return kKeyframedStreamRefused;
+  }
   const auto writing = host.WriteProject("AEGP_SetStreamValue");
   if (!writing.owns_lock()) return A_Err_GENERIC;
   param->value.Set(std::move(value));

@@ -66,8 +66,9 @@ const EchoCase kEchoCases[] = {
     {"PopupGivenANameWithALineBreak",
      {},
      {"--set", "ORDER_MODIFIER=Random\nOrder"},
-     "--set \"ORDER_MODIFIER=Random\\nOrder\": effect.ORDER_MODIFIER: expected a whole number from 1 to 6, got the "
-     "string \"Random\\nOrder\"\n"},
+     "--set \"ORDER_MODIFIER=Random\\nOrder\": effect.ORDER_MODIFIER: expected none, reverse, random, increment, "
+     "inside-out or outside-in (or 1 to 6, or 无, 反转, 随机, 增量, 由内而外, 由外而内), got the string "
+     "\"Random\\nOrder\"\n"},
     {"FramesWithALineBreak",
      {},
      {"--frames", "1\n-2"},

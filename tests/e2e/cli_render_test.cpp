@@ -111,6 +111,30 @@ TEST(CliRenderTest, SetOverridesEffectParametersAndAnySceneValue) {
   EXPECT_EQ(corner("set"), std::make_tuple(160, 0));
 }
 
+// `--set ORDER_MODIFIER=reverse` is `--set ORDER_MODIFIER=2`, as is the
+// module's own 反转; another choice gives other frames.
+TEST(CliRenderTest, PopupsTypedByNameRenderAsTheirNumbers) {
+  ScratchDir scratch;
+  const auto scene = scratch.Write("moving.json", R"({
+    "composition": {"width": 200, "height": 80, "frame_rate": 10, "duration": 0.4},
+    "layer": {"text": "Hello", "font_size": 30, "position": {"keyframes": [[0, [40, 50]], [0.4, [160, 50]]]}},
+    "effect": {"DELAY_FRAMES": 1}})");
+  const auto frame = [&](const std::string& order) {
+    const std::string dir = "order_" + std::to_string(std::hash<std::string>{}(order));
+    const auto run = RunTool({scene.string(), "-o", (scratch / dir).string(), "--frames", "3", "--video", "none", "-q",
+                              "--set", "ORDER_MODIFIER=" + order},
+                             scratch);
+    EXPECT_EQ(run.exit_code, 0) << order << ": " << run.err;
+    return ReadWholeFile(scratch / dir / FrameName(3));
+  };
+  const std::string numbered = frame("2");
+  ASSERT_FALSE(numbered.empty());
+  EXPECT_EQ(frame("reverse"), numbered);
+  EXPECT_EQ(frame("Reverse"), numbered);
+  EXPECT_EQ(frame("反转"), numbered);
+  EXPECT_NE(frame("none"), numbered);
+}
+
 // The alpha masks of two worlds of one size: pixels covered by both, by either.
 std::pair<long, long> Overlap(const PF_EffectWorld& a, const PF_EffectWorld& b) {
   long both = 0, either = 0;

@@ -58,6 +58,42 @@ TEST(CliVideoTest, Mp4FramesAreYuv420WithEvenSides) {
   EXPECT_FALSE(Contains(gif, {"-pix_fmt", "yuv420p"}));
 }
 
+TEST(CliVideoTest, AnMp4TakesTheX264PresetAsked) {
+  const auto preset_of = [](const std::vector<std::string>& args) {
+    const auto at = std::find(args.begin(), args.end(), "-preset");
+    return at == args.end() || at + 1 == args.end() ? std::string("(none)") : *(at + 1);
+  };
+  EXPECT_EQ(preset_of(FfmpegArguments(VideoFormat::kMp4, PipedPixels::kRgbOverBlack, "/o.mp4", {2, 2}, 30)), "medium");
+  EXPECT_EQ(preset_of(FfmpegArguments(VideoFormat::kMp4, PipedPixels::kRgbOverBlack, "/o.mp4", {2, 2}, 30, "veryfast")),
+            "veryfast");
+  EXPECT_EQ(preset_of(FfmpegArguments(VideoFormat::kMov, PipedPixels::kStraightArgb, "/o.mov", {2, 2}, 30, "fast")),
+            "(none)");
+}
+
+TEST(CliVideoTest, AVideoPresetIsOneOfX264sForAnMp4) {
+  ravelline_test::ScratchDir scratch;
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--video-preset", "quick"},
+       "--video-preset quick: expected one of x264's presets: ultrafast, superfast, "
+       "veryfast, faster, fast, medium, slow, slower, veryslow"},
+      {{"--video-preset", "fast", "--video", "gif"},
+       "--video-preset fast: a preset is for an mp4 video, and --video is gif"},
+      {{"--video-preset", "fast", "--video", "none"},
+       "--video-preset fast: a preset is for an mp4 video, and --video is none"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-o", (scratch / "out").string(), "--frames", "1", "--downsample", "8", "-q"});
+    const auto run = ravelline_test::RunTool(args, scratch);
+    EXPECT_EQ(run.exit_code, 2) << run.err;
+    EXPECT_EQ(run.err, "ravelline-render: " + c.message + "\n");
+  }
+}
+
 TEST(CliVideoTest, EachFormatPipesTheFramesItsEncoderNeeds) {
   struct Case {
     VideoFormat format;
@@ -144,6 +180,73 @@ TEST(CliVideoTest, FramesAreCompositedOverBlackAndCroppedOrPadded) {
 
   FrameToRgb24(view, VideoSize{1, 1}, rgb); // cropped to the first frame's size
   EXPECT_EQ(rgb, (std::vector<std::uint8_t>{10, 20, 30}));
+}
+
+} // namespace
+
+namespace {
+
+struct VideoFileCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string expected; // the error line after "ravelline-render: "
+};
+
+void PrintTo(const VideoFileCase& c, std::ostream* out) { *out << c.name; }
+
+const VideoFileCase kBadVideoFiles[] = {
+    {"UnknownExtension",
+     {"--video-file", "clip.avi"},
+     "--video-file clip.avi: the extension names no video format; end the name in .mp4, .gif, .mov or .webm, or "
+     "give the format with --video"},
+    {"NoExtension", {"--video-file", "clip"}, "--video-file clip: the extension names no video format"},
+    {"ExtensionAgainstVideo",
+     {"--video-file", "clip.mp4", "--video", "gif"},
+     "--video-file clip.mp4: the extension says mp4 but --video says gif; make them agree or leave --video out"},
+    {"WithVideoNone", {"--video-file", "clip.gif", "--video", "none"}, "--video-file clip.gif with --video none"},
+    {"ADirectory", {"--video-file", "."}, "--video-file .: is a directory; name the video file itself"},
+};
+
+class CliVideoFileErrorTest : public ::testing::TestWithParam<VideoFileCase> {};
+
+TEST_P(CliVideoFileErrorTest, IsBadInputInOneLineBeforeAnythingRenders) {
+  ravelline_test::ScratchDir scratch;
+  std::vector<std::string> args = GetParam().arguments;
+  args.insert(args.end(), {"-o", (scratch / "out").string(), "--frames", "1", "-q"});
+  const auto run = ravelline_test::RunTool(args, scratch);
+  EXPECT_EQ(run.exit_code, 2) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_EQ(run.err.rfind("ravelline-render: " + GetParam().expected, 0), 0u) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(scratch / "out"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliVideoFileErrorTest, ::testing::ValuesIn(kBadVideoFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --video-file names the video, in a directory made for it; its extension
+// (in any case) picks the format, or --video does for a name without one.
+TEST(CliVideoFileTest, WritesTheVideoWhereItIsNamed) {
+  if (ravelline_test::FfmpegOnPath().empty()) GTEST_SKIP() << "ffmpeg is not on PATH";
+  ravelline_test::ScratchDir scratch;
+  const auto named = scratch / "videos" / "jobs" / "title.GIF";
+  const auto run = ravelline_test::RunTool({"--video-file", named.string(), "--frames-out", "none", "-o",
+                                            (scratch / "out").string(), "--frames", "1-2", "--downsample", "8", "-q"},
+                                           scratch);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(ravelline_test::ReadWholeFile(named).substr(0, 6), "GIF89a");
+  EXPECT_FALSE(std::filesystem::exists(scratch / "out")) << "no frames and no video go there";
+  EXPECT_TRUE(ravelline_test::UnfinishedFiles(named.parent_path()).empty());
+
+  const auto chosen = scratch / "clip.bin";
+  const auto with_frames =
+      ravelline_test::RunTool({"--video-file", chosen.string(), "--video", "gif", "-o", (scratch / "frames").string(),
+                               "--frames", "1", "--downsample", "8"},
+                              scratch);
+  ASSERT_EQ(with_frames.exit_code, 0) << with_frames.err;
+  EXPECT_EQ(ravelline_test::ReadWholeFile(chosen).substr(0, 6), "GIF89a");
+  EXPECT_EQ(ravelline_test::PngFiles(scratch / "frames"), std::vector<std::string>{ravelline_test::FrameName(1)});
+  EXPECT_FALSE(std::filesystem::exists(scratch / "frames" / "demo.gif"));
+  EXPECT_NE(with_frames.out.find("wrote " + chosen.string() + "\n"), std::string::npos) << with_frames.out;
 }
 
 } // namespace

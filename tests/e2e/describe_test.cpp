@@ -1,6 +1,7 @@
 // ravelline-render --describe: what the tool reports about the built module.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -107,12 +108,38 @@ TEST_F(DescribeJsonTest, ShowsTextsAsUtf8AndTheTypesSettings) {
   EXPECT_EQ(Param(41)["slider_min"], -1000.0);
 }
 
+// The tool names the choices of every popup the module declares, one name a
+// choice: its table is checked against the module's here.
+TEST_F(DescribeJsonTest, NamesEveryChoiceOfEveryPopup) {
+  ASSERT_TRUE(description.is_object());
+  int popups = 0;
+  for (const json& p : description["parameters"]) {
+    if (p["type"] != "popup") continue;
+    ++popups;
+    SCOPED_TRACE(p["identifier"].get<std::string>());
+    const json& names = p["choice_names"];
+    ASSERT_EQ(names.size(), p["choices"].size());
+    std::set<std::string> distinct;
+    for (const json& name : names) {
+      const std::string text = name.get<std::string>();
+      EXPECT_TRUE(!text.empty() && text.front() != '-' && text.back() != '-' &&
+                  std::all_of(text.begin(), text.end(), [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; }))
+          << "not kebab-case: " << text;
+      distinct.insert(text);
+    }
+    EXPECT_EQ(distinct.size(), names.size()) << "two choices share a name";
+  }
+  EXPECT_EQ(popups, 4);
+  EXPECT_EQ(Param(2)["choice_names"], json({"none", "reverse", "random", "increment", "inside-out", "outside-in"}));
+}
+
 TEST(DescribeTextTest, PrintsTheParameterListAndTheAboutText) {
   const ravelline_test::ToolRun run = RunTool({"--describe", "--module", RAVELLINE_MODULE_PATH});
   ASSERT_EQ(run.exit_code, 0);
   for (const char* expected :
        {"name:          Ravelline 1.8", "version:       1.8.0", "out_flags 0x04000006, out_flags2 0x09000008",
-        "DELAY_FRAMES", "\"延迟（帧）\"", "无 | 反转 | 随机", "BOUNDS_BOTTOM", "  Ravelline v1.8.0\n"}) {
+        "DELAY_FRAMES", "\"延迟（帧）\"", "choices 1 none 无 | 2 reverse 反转 | 3 random 随机", "BOUNDS_BOTTOM",
+        "  Ravelline v1.8.0\n"}) {
     EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
   }
 }

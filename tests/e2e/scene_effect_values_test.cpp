@@ -93,6 +93,60 @@ TEST_F(SceneEffectValuesTest, RejectsValuesTheModuleWouldNotAccept) {
   }
 }
 
+// A popup takes its number, the tool's English name of a choice (in any case)
+// or the module's own choice text, in a scene file and on the command line.
+TEST_F(SceneEffectValuesTest, PopupsTakeTheirChoicesByName) {
+  struct Case {
+    const char* effect;
+    const char* identifier;
+    double expected;
+  };
+  const Case cases[] = {
+      {R"({"ORDER_MODIFIER": "random"})", "ORDER_MODIFIER", 3},
+      {R"({"ORDER_MODIFIER": "Outside-In"})", "ORDER_MODIFIER", 6},
+      {R"({"ORDER_MODIFIER": "由内而外"})", "ORDER_MODIFIER", 5},
+      {R"({"ORDER_MODIFIER": 2})", "ORDER_MODIFIER", 2},
+      {R"({"DELAY_MODE": "words-and-lines"})", "DELAY_MODE", 2},
+      {R"({"DELAY_MODE": "字/行"})", "DELAY_MODE", 2},
+      {R"({"TRACKING_ALIGN": "center"})", "TRACKING_ALIGN", 2},
+      {R"({"TRACKING_ALIGN": "右"})", "TRACKING_ALIGN", 3},
+      {R"({"FILL_RULE": "even-odd"})", "FILL_RULE", 2},
+      {R"({"FILL_RULE": "非零绕数"})", "FILL_RULE", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.effect);
+    Apply(c.effect);
+    EXPECT_EQ(Param(c.identifier).value.constant, std::vector<double>{c.expected});
+  }
+  Apply(R"({"ORDER_MODIFIER": {"keyframes": [[0, "none"], [1, "reverse"]]}})");
+  EXPECT_EQ(Param("ORDER_MODIFIER").value.At(0.5), std::vector<double>{1});
+  EXPECT_EQ(Param("ORDER_MODIFIER").value.At(1.0), std::vector<double>{2});
+
+  ravelline_render::SceneDocument document = ravelline_render::ParseSceneText("{}", "s.json", "s");
+  ravelline_render::ApplyOverride(document, "ORDER_MODIFIER=inside-out");
+  ravelline_render::ApplyOverride(document, "FILL_RULE=奇偶");
+  ApplyEffectValues(document.json, host_.project().effect());
+  EXPECT_EQ(Param("ORDER_MODIFIER").value.constant, std::vector<double>{5});
+  EXPECT_EQ(Param("FILL_RULE").value.constant, std::vector<double>{2});
+
+  const Case bad[] = {
+      {R"({"ORDER_MODIFIER": "randm"})", "ORDER_MODIFIER", 0},
+      {R"({"DELAY_MODE": "random"})", "DELAY_MODE", 0}, // another popup's name
+      {R"({"ORDER_MODIFIER": "3"})", "ORDER_MODIFIER", 0},
+      {R"({"ORDER_MODIFIER": "inside out"})", "ORDER_MODIFIER", 0},
+      {R"({"TRACKING_ALIGN": true})", "TRACKING_ALIGN", 0},
+  };
+  for (const Case& c : bad) {
+    SCOPED_TRACE(c.effect);
+    const std::string error = ErrorOf(c.effect);
+    EXPECT_EQ(error.rfind("effect." + std::string(c.identifier) + ": expected ", 0), 0u) << error;
+    EXPECT_NE(error.find("(or 1 to "), std::string::npos) << error;
+  }
+  EXPECT_NE(ErrorOf(R"({"DELAY_MODE": "random"})")
+                .find("expected characters or words-and-lines (or 1 to 2, or 字符, 字/行), got the string \"random\""),
+            std::string::npos);
+}
+
 // On the command line a checkbox takes what people type; in a scene file it
 // stays JSON's true or false.
 TEST_F(SceneEffectValuesTest, CheckboxesTypedWithSetTakeTheUsualWords) {
@@ -137,6 +191,8 @@ TEST_F(SceneEffectValuesTest, WrittenValuesReadBackUnchanged) {
   EXPECT_EQ(written["FILL_COLOR"], "#11223344");
   EXPECT_EQ(written["SHOW_RANGE_GUIDE"], true);
   EXPECT_EQ(written["HUE_SHIFT"], nlohmann::ordered_json::parse(R"({"keyframes": [[0, 0], [2, 720]]})"));
+  EXPECT_EQ(written["ORDER_MODIFIER"], "increment") << "a popup is written by the tool's name of its choice";
+  EXPECT_EQ(written["FILL_RULE"], "non-zero");
   EXPECT_FALSE(written.contains("DETECT_FILL_COLOR"));
   EXPECT_FALSE(written.contains("STYLE_GROUP_START"));
 

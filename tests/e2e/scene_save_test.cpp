@@ -142,19 +142,30 @@ TEST(SceneSaveTest, EasedKeysSurviveWritingAndReading) {
   // The words where they say it all; linear keys carry no third element.
   EXPECT_NE(text.find("[[0, 0, \"hold\"], [0.5, 90], [1, 45, \"ease\"], [2, 0]]"), std::string::npos) << text;
   EXPECT_NE(text.find("[0.75, 100, {\"in\": [33.3, 12.25]}]"), std::string::npos) << text;
+  // A popup by the names of its choices.
+  EXPECT_NE(text.find("\"ORDER_MODIFIER\": {\"keyframes\": [[0, \"none\", \"hold\"], [1, \"outside-in\"]]}"),
+            std::string::npos)
+      << text;
 }
 
+// A time base that is not the frame rate's default is written back; beside
+// it the frame rate only when it is whole, since the base alone says a rate
+// such as 30000/1001 exactly.
 TEST(SceneSaveTest, ATimeBaseIsWrittenBackUnlessItIsTheFrameRatesDefault) {
   struct Case {
     double frame_rate;
     std::optional<minihost::TimeBase> base;
-    bool written;
+    bool base_written;
+    bool rate_written;
   };
   const Case cases[] = {
-      {30000.0 / 1001.0, minihost::TimeBase{30000, 1001}, true},
-      {30, minihost::TimeBase{30, 1}, true},
-      {30, minihost::TimeBase{3000, 100}, false}, // the default of 30 frames a second
-      {24, std::nullopt, false},
+      {30000.0 / 1001.0, minihost::TimeBase{30000, 1001}, true, false},
+      {12.5, minihost::TimeBase{25, 2}, true, false},
+      {30, minihost::TimeBase{30, 1}, true, true},
+      {24, minihost::TimeBase{48000, 2000}, true, true},
+      {30, minihost::TimeBase{3000, 100}, false, true}, // the default of 30 frames a second
+      {29.97, minihost::TimeBase{29970, 1000}, false, true},
+      {24, std::nullopt, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.frame_rate);
@@ -162,7 +173,8 @@ TEST(SceneSaveTest, ATimeBaseIsWrittenBackUnlessItIsTheFrameRatesDefault) {
     project.comp.frame_rate = c.frame_rate;
     project.comp.time_base = c.base;
     const std::string text = ravelline_render::SceneText(ravelline_render::ProjectSceneJson(project));
-    EXPECT_EQ(text.find("\"time_base\"") != std::string::npos, c.written) << text;
+    EXPECT_EQ(text.find("\"time_base\"") != std::string::npos, c.base_written) << text;
+    EXPECT_EQ(text.find("\"frame_rate\"") != std::string::npos, c.rate_written) << text;
     const auto setup = ravelline_render::ReadSceneSetup(ravelline_render::ParseSceneText(text, "s", "s").json);
     const minihost::TimeBase read = minihost::CompTimeBase(setup.comp);
     const minihost::TimeBase saved = minihost::CompTimeBase(project.comp);
@@ -170,6 +182,17 @@ TEST(SceneSaveTest, ATimeBaseIsWrittenBackUnlessItIsTheFrameRatesDefault) {
     EXPECT_EQ(read.frame_ticks, saved.frame_ticks);
     EXPECT_EQ(setup.comp.frame_rate, project.comp.frame_rate);
   }
+}
+
+// Projects saved before wrote the derived rate beside the base; they still load.
+TEST(SceneSaveTest, AnEarlierProjectWithTheDerivedRateStillLoads) {
+  const auto setup = ravelline_render::ReadSceneSetup(
+      ravelline_render::ParseSceneText(R"({"composition": {"frame_rate": 29.97002997002997,
+          "time_base": {"ticks_per_second": 30000, "ticks_per_frame": 1001}}})",
+                                       "old.json", "old")
+          .json);
+  EXPECT_EQ(minihost::CompTimeBase(setup.comp).scale, 30000u);
+  EXPECT_EQ(minihost::CompTimeBase(setup.comp).frame_ticks, 1001);
 }
 
 } // namespace

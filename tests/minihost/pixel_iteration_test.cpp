@@ -2,6 +2,7 @@
 // ending at the first error.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -136,7 +137,10 @@ TEST_F(PixelHostTest, IterateStopsAtTheFirstCallbackErrorAndRejectsBadArguments)
   EXPECT_EQ(calls, 0);
 }
 
-// Records each index and thread of the generic iteration.
+// Records each index and thread of the generic iteration. A thread's first
+// index waits (a while at most) for every thread of the pool to come, so the
+// iteration shows whether all of them can take part, however busy the
+// machine is.
 struct IndexVisits {
   explicit IndexVisits(long n) : per_index(std::size_t(n)) {}
   std::vector<std::atomic<int>> per_index;
@@ -144,6 +148,10 @@ struct IndexVisits {
   A_long threads_in_pool = 0;
   std::mutex mutex;
   std::set<A_long> thread_indices;
+  bool AllCame() {
+    std::lock_guard lock(mutex);
+    return A_long(thread_indices.size()) >= threads_in_pool;
+  }
 };
 
 A_Err CountIndex(void* refcon, A_long thread_index, A_long i, A_long iterations) {
@@ -152,9 +160,14 @@ A_Err CountIndex(void* refcon, A_long thread_index, A_long i, A_long iterations)
   if (iterations != A_long(visits->per_index.size()) || thread_index < 0 || thread_index >= visits->threads_in_pool) {
     ++visits->bad_arguments;
   }
-  std::this_thread::yield();
-  std::lock_guard lock(visits->mutex);
-  visits->thread_indices.insert(thread_index);
+  {
+    std::lock_guard lock(visits->mutex);
+    if (!visits->thread_indices.insert(thread_index).second || iterations < minihost::kSerialIterations)
+      return A_Err_NONE;
+  }
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!visits->AllCame() && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return A_Err_NONE;
 }
 

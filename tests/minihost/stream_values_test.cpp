@@ -159,7 +159,8 @@ TEST_F(StreamValuesTest, WrittenValuesLandInTheProjectAndTheNextParams) {
 
 // A value written into a stream with keyframes would hold at every time:
 // the host refuses it with an error, not a violation, and every keyframe
-// stays as it was.
+// stays as it was. It tells its user why in an alert, which names the
+// parameter; the module hears the code alone.
 TEST_F(StreamValuesTest, StreamsWithKeyframesRefuseAWrittenValue) {
   AEGP_StreamVal2 one{};
   one.one_d = 1.0;
@@ -170,14 +171,25 @@ TEST_F(StreamValuesTest, StreamsWithKeyframesRefuseAWrittenValue) {
     AEGP_StreamVal2 value;
   };
   for (const Case& c : {Case{SLIDER, one}, Case{ANGLE, one}, Case{COLOR, grey}, Case{POPUP, one}}) {
+    host.PrepareCommandRecords(); // a command of its own
     const auto before = host.project().effect().params[c.index].value;
     EXPECT_EQ(Write(c.index, c.value), kKeyframedStreamRefused) << "param " << c.index;
     const auto& after = host.project().effect().params[c.index].value;
     EXPECT_EQ(after.keyframes, before.keyframes) << "param " << c.index;
     EXPECT_EQ(after.constant, before.constant) << "param " << c.index;
+    const std::optional<HostAlert> alert = host.Alert();
+    ASSERT_TRUE(alert.has_value()) << "param " << c.index;
+    EXPECT_EQ(alert->call, "AEGP_SetStreamValue");
+    EXPECT_EQ(alert->param, c.index);
+    EXPECT_NE(alert->text.find("has keyframes"), std::string::npos) << alert->text;
   }
+  // The command's first alert stays; a call that succeeds raises none.
+  EXPECT_EQ(Write(SLIDER, one), kKeyframedStreamRefused);
+  EXPECT_EQ(host.Alert()->param, POPUP);
+  host.PrepareCommandRecords();
   EXPECT_EQ(Write(CHECKBOX, one), A_Err_NONE); // a stream without keyframes takes it
   EXPECT_EQ(host.project().effect().params[CHECKBOX].value.constant, std::vector<double>{1});
+  EXPECT_FALSE(host.Alert().has_value());
 }
 
 TEST_F(StreamValuesTest, ParamsCarryEveryValueAtTheirTime) {

@@ -1,13 +1,16 @@
 // Renders from four threads at once, through four hosts that share one loaded
-// module: the effect's render lock lets one render run at a time, and every
-// frame equals the same frame rendered alone, byte for byte.
+// module: renders run inside the module at the same time, and every frame
+// equals the same frame rendered alone, byte for byte.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <latch>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -25,20 +28,37 @@ using ravelline_reliability::SmallFrameOptions;
 using ravelline_reliability::SmallTextLayer;
 
 // Renders inside the module at this moment, and the most there ever were: a
-// render holds suites from its first acquisition to its last release, all
-// inside the render lock, so overlapping holds are overlapping renders.
+// render holds suites from its first acquisition to its last release, so
+// overlapping holds are overlapping renders.
 std::atomic<int> renders_inside{0};
 std::atomic<int> most_renders_inside{0};
 thread_local int suites_held = 0;
 
+// When armed, the first render to come in waits, holding its suites, until a
+// second render is inside as well. Were renders serialised, none could come
+// in: the wait ends at the timeout and the count shows it, instead of a hang.
+std::atomic<bool> overlap_gate_armed{false};
+std::mutex gate_mutex;
+std::condition_variable gate;
+constexpr auto kGateTimeout = std::chrono::seconds(60);
+
+void CountRenderInside() {
+  const int inside = ++renders_inside;
+  int most = most_renders_inside.load();
+  while (inside > most && !most_renders_inside.compare_exchange_weak(most, inside)) {
+  }
+  if (overlap_gate_armed.exchange(false)) {
+    std::unique_lock lock(gate_mutex);
+    gate.wait_for(lock, kGateTimeout, [] { return most_renders_inside.load() >= 2; });
+  } else {
+    { std::lock_guard lock(gate_mutex); }
+    gate.notify_all();
+  }
+}
+
 SPErr CountingAcquireSuite(const char* name, A_long version, const void** suite) {
   const SPErr err = minihost::CurrentHost().basic_suite()->AcquireSuite(name, version, suite);
-  if (err == 0 && *suite != nullptr && suites_held++ == 0) {
-    const int inside = ++renders_inside;
-    int most = most_renders_inside.load();
-    while (inside > most && !most_renders_inside.compare_exchange_weak(most, inside)) {
-    }
-  }
+  if (err == 0 && *suite != nullptr && suites_held++ == 0) CountRenderInside();
   return err;
 }
 
@@ -81,7 +101,7 @@ constexpr int kRounds = 2;
 
 int FrameOf(int host, int k) { return 3 + host * 5 + k * 7; } // frames where the layer moves
 
-TEST(ConcurrentRenderTest, FourHostsSharingOneModuleRenderOneAtATimeAndAsTheyDoAlone) {
+TEST(ConcurrentRenderTest, FourHostsSharingOneModuleRenderAtOnceAndAsTheyDoAlone) {
   std::vector<std::unique_ptr<minihost::Host>> hosts;
   for (int i = 0; i < kHosts; ++i) {
     auto host = std::make_unique<minihost::Host>();
@@ -104,6 +124,7 @@ TEST(ConcurrentRenderTest, FourHostsSharingOneModuleRenderOneAtATimeAndAsTheyDoA
   }
 
   most_renders_inside = 0;
+  overlap_gate_armed = true;
   std::vector<std::vector<Frame>> together(kHosts);
   std::latch start(kHosts);
   std::vector<std::thread> threads;
@@ -118,7 +139,7 @@ TEST(ConcurrentRenderTest, FourHostsSharingOneModuleRenderOneAtATimeAndAsTheyDoA
   }
   for (std::thread& thread : threads) thread.join();
 
-  EXPECT_EQ(most_renders_inside.load(), 1) << "renders overlapped inside the module";
+  EXPECT_GE(most_renders_inside.load(), 2) << "renders never ran inside the module at the same time";
   for (int i = 0; i < kHosts; ++i) {
     ASSERT_EQ(together[size_t(i)].size(), size_t(kRounds * kFramesPerHost));
     for (size_t r = 0; r < together[size_t(i)].size(); ++r) {
@@ -137,9 +158,8 @@ TEST(ConcurrentRenderTest, FourHostsSharingOneModuleRenderOneAtATimeAndAsTheyDoA
 
 // One host, one instance: renders from three threads, while a fourth thread
 // works the controls as a user does (UI updates, the detect button, a
-// parameter change that touches no rendered value). The renders still run one
-// at a time inside the module, every frame equals its render alone, and
-// nothing is left with the host.
+// parameter change that touches no rendered value). Every frame equals its
+// render alone, and nothing is left with the host.
 TEST(ConcurrentRenderTest, OneInstanceRendersOnSeveralThreadsWhileTheUserWorksTheControls) {
   minihost::Host host;
   SmallTextLayer(host, "Ab");
@@ -154,18 +174,12 @@ TEST(ConcurrentRenderTest, OneInstanceRendersOnSeveralThreadsWhileTheUserWorksTh
   std::vector<Frame> alone;
   for (int k = 0; k < kFrames; ++k) alone.push_back(Render(host, frame_of(k)));
 
-  thread_local bool render_thread = false;
-  host.in_data_preparers().push_back([](minihost::Host&, PF_InData& in_data) {
-    if (render_thread) in_data.pica_basicP = &counting_suite;
-  });
-  most_renders_inside = 0;
   std::vector<std::vector<std::pair<int, Frame>>> rendered(kRenderThreads);
   std::atomic<int> renders_left{kRenderThreads};
   std::latch start(kRenderThreads + 1);
   std::vector<std::thread> threads;
   for (int t = 0; t < kRenderThreads; ++t) {
     threads.emplace_back([&, t] {
-      render_thread = true;
       start.arrive_and_wait();
       for (int i = 0; i < kFrames; ++i) {
         const int k = (t + i) % kFrames;
@@ -185,7 +199,6 @@ TEST(ConcurrentRenderTest, OneInstanceRendersOnSeveralThreadsWhileTheUserWorksTh
   });
   for (std::thread& thread : threads) thread.join();
 
-  EXPECT_EQ(most_renders_inside.load(), 1) << "renders overlapped inside the module";
   for (int t = 0; t < kRenderThreads; ++t) {
     for (const auto& [k, got] : rendered[size_t(t)]) {
       EXPECT_EQ(got.err, PF_Err_NONE);

@@ -138,6 +138,20 @@ void BuildCompositionScene(minihost::Host& host) {
   SetValue(inner_effect, STROKE_COLOR, {255, 200, 40, 40});
 }
 
+void BuildNestedEffectScene(minihost::Host& host) {
+  BuildCompositionScene(host);
+  minihost::Composition& comp = host.project().comp;
+  minihost::Layer ahead = comp.layers.back();
+  ahead.name = "ahead";
+  ahead.in_point = -1.0 / comp.frame_rate;
+  ahead.trimmed = false;
+  ahead.position = minihost::Vec3{12, 6, 0};
+  comp.layers.push_back(std::move(ahead));
+  minihost::EffectInstance& nested = comp.layers[2].effects.emplace_back();
+  DeclareInstance(host, nested);
+  SetValue(nested, DELAY_FRAMES, {1});
+}
+
 minihost::FrameOptions SmallFrameOptions() {
   minihost::FrameOptions options;
   options.downsample_x = {1, 2};

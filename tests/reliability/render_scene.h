@@ -27,6 +27,12 @@ void BuildRenderScene(minihost::Host& host, bool guides);
 // Throws std::runtime_error when a declaration fails.
 void BuildCompositionScene(minihost::Host& host);
 
+// BuildCompositionScene, and then the precomposition layer carries an
+// instance of the effect too, and a second precomposition layer of the same
+// composition, a frame ahead, lies below it: the render of frame N needs the
+// inner composition at frames N and N + 1, as the render of frame N + 1 does.
+void BuildNestedEffectScene(minihost::Host& host);
+
 // Half resolution.
 minihost::FrameOptions SmallFrameOptions();
 

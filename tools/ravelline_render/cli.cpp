@@ -59,9 +59,6 @@ std::string ParseErrorText(const std::string& message, int argc, char** argv) {
   return text;
 }
 
-// Render processes when --jobs is not given: one per core the tool may use.
-int DefaultJobs() { return std::clamp(UsableCores(), 1, kMaxJobs); }
-
 int RunOrThrow(int argc, char** argv) {
   // A video's ffmpeg that stops early is reported as an error, not a signal;
   // children are reaped by the tool, whatever SIGCHLD it was started with
@@ -74,8 +71,8 @@ int RunOrThrow(int argc, char** argv) {
       "Without SCENE it renders the built-in demo scene."};
   RenderRequest request;
   request.module_path = DefaultModulePath(argc > 0 ? argv[0] : nullptr);
-  request.jobs = DefaultJobs();
-  std::string scene, output_dir, frames, output = "comp", video, frames_out = "png", save_project, press_button;
+  std::string scene, output_dir, frames, output = "comp", video, video_file, frames_out = "png", save_project,
+                                         press_button;
   bool describe = false, json = false, quiet = false;
 
   app.add_option("SCENE", scene, "scene file (JSON)");
@@ -96,20 +93,28 @@ int RunOrThrow(int argc, char** argv) {
                  "mp4 (the default when ffmpeg is on PATH), gif, mov (ProRes 4444 with alpha), "
                  "webm (VP9 with alpha) or none")
       ->check(CLI::IsMember({"mp4", "gif", "mov", "webm", "none"}));
+  app.add_option("--video-file", video_file,
+                 "write the video to PATH instead of DIR/<scene name>.<format>; its extension (.mp4, .gif, .mov, "
+                 ".webm) picks the format unless --video is given");
+  app.add_option("--video-preset", request.video_preset,
+                 "x264's preset for an mp4: ultrafast ... veryslow, faster against a smaller file (default medium)");
   app.add_option("--frames-out", frames_out, "png: a PNG file per frame (the default); none: the video alone")
       ->check(CLI::IsMember({"png", "none"}));
-  app.add_option("--jobs", request.jobs,
-                 "render processes (default: one per core, here " + std::to_string(request.jobs) + ")");
+  app.add_option("--jobs", request.jobs, "render processes (default 1)");
+  app.add_option("--render-threads", request.render_threads,
+                 "frames each process renders at once (default: the cores each process has, here " +
+                     std::to_string(UsableCores()) + " for one process)");
   app.add_option("--save-project", save_project, "write the scene with the values the module wrote to FILE");
   app.add_option("--module", request.module_path, "the effect module to load");
   app.add_option("--press-button", press_button, "press a button parameter (DETECT_FILL_COLOR) before rendering");
   auto* describe_flag = app.add_flag("--describe", describe, "print what the host learned about the module");
   app.add_flag("--json", json, "with --describe: print one JSON object")->needs(describe_flag);
   app.add_flag("-q,--quiet", quiet, "print nothing but errors");
+  app.set_version_flag("--version", "ravelline-render " RAVELLINE_VERSION, "print the release version and exit");
 
   try {
     app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
+  } catch (const CLI::Success& e) { // --help or --version
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
     std::cerr << "ravelline-render: " << ParseErrorText(e.what(), argc, argv) << " (see --help)\n";
@@ -124,6 +129,7 @@ int RunOrThrow(int argc, char** argv) {
   request.output = output == "comp" ? FrameOutput::kComp : FrameOutput::kLayer;
   if (output.rfind("layer:", 0) == 0) request.output_layer = output.substr(6);
   if (!video.empty()) request.video = VideoFormatNamed(video);
+  if (!video_file.empty()) request.video_file = video_file;
   request.write_frames = frames_out == "png";
   if (!save_project.empty()) request.save_project = save_project;
   if (!press_button.empty()) request.press_button = press_button;

@@ -7,6 +7,7 @@
 #include "tools/ravelline_render/gbk.h"
 #include "tools/ravelline_render/module_session.h"
 #include "tools/ravelline_render/param_names.h"
+#include "tools/ravelline_render/popup_choices.h"
 #include "tools/ravelline_render/tool_errors.h"
 
 namespace ravelline_render {
@@ -14,29 +15,17 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::vector<std::string> SplitChoices(const std::string& choices) {
-  std::vector<std::string> out;
-  std::string::size_type start = 0;
-  while (true) {
-    const auto bar = choices.find('|', start);
-    out.push_back(choices.substr(start, bar - start));
-    if (bar == std::string::npos) return out;
-    start = bar + 1;
-  }
-}
-
 ParamDescription DescribeParam(int index, const minihost::EffectParam& param) {
   ParamDescription p;
   p.index = index;
   p.identifier = std::string(ParamIdentifier(param.def.uu.id));
   p.def = param.def;
   p.name = GbkToUtf8(param.name);
-  // Split after conversion: a GBK trail byte can be '|', a UTF-8 one cannot.
-  const std::string text = GbkToUtf8(param.choices_or_label);
   if (param.def.param_type == PF_Param_POPUP) {
-    p.choices = SplitChoices(text);
+    p.choices = ModuleChoiceTexts(param);
+    for (size_t i = 0; i < p.choices.size(); ++i) p.choice_names.emplace_back(ChoiceNameOf(param, int(i + 1)));
   } else if (param.def.param_type == PF_Param_CHECKBOX || param.def.param_type == PF_Param_BUTTON) {
-    p.label = text;
+    p.label = GbkToUtf8(param.choices_or_label);
   }
   return p;
 }
@@ -101,8 +90,13 @@ std::string SettingsText(const ParamDescription& p) {
         << ((u.fs_d.display_flags & PF_ValueDisplayFlag_PERCENT) ? ", percent" : "");
     break;
   case PF_Param_POPUP: {
+    // Each choice by its number, the tool's name and the module's text: "1 none 无".
     out << "default " << u.pd.dephault << ", choices";
-    for (size_t i = 0; i < p.choices.size(); ++i) out << (i == 0 ? " " : " | ") << p.choices[i];
+    for (size_t i = 0; i < p.choices.size(); ++i) {
+      out << (i == 0 ? " " : " | ") << i + 1 << " ";
+      if (!p.choice_names[i].empty()) out << p.choice_names[i] << " ";
+      out << p.choices[i];
+    }
     break;
   }
   case PF_Param_CHECKBOX:
@@ -145,6 +139,7 @@ Json ParamJson(const ParamDescription& p) {
   case PF_Param_POPUP:
     j["default"] = u.pd.dephault;
     j["choices"] = p.choices;
+    j["choice_names"] = p.choice_names;
     break;
   case PF_Param_CHECKBOX:
     j["default"] = u.bd.dephault != 0;

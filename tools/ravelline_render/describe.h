@@ -14,11 +14,12 @@ namespace ravelline_render {
 
 struct ParamDescription {
   int index = 0;
-  std::string identifier;           // the tool's name for the disk id; empty if unknown
-  PF_ParamDef def{};                // as declared (text pointers are not used)
-  std::string name;                 // UTF-8
-  std::vector<std::string> choices; // popups, UTF-8
-  std::string label;                // checkbox label or button text, UTF-8
+  std::string identifier;                // the tool's name for the disk id; empty if unknown
+  PF_ParamDef def{};                     // as declared (text pointers are not used)
+  std::string name;                      // UTF-8
+  std::vector<std::string> choices;      // popups: the module's choice texts, UTF-8
+  std::vector<std::string> choice_names; // popups: the tool's names of the choices (empty where it has none)
+  std::string label;                     // checkbox label or button text, UTF-8
 };
 
 struct ModuleDescription {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tools/ravelline_render/param_names.h"
+#include "tools/ravelline_render/popup_choices.h"
 #include "tools/ravelline_render/scene_keyframes.h"
 #include "tools/ravelline_render/scene_project.h"
 
@@ -11,6 +12,15 @@ namespace {
 
 using Ordered = nlohmann::ordered_json;
 using Value = std::vector<double>;
+
+// A popup's value: its number, or a choice by name (popup_choices.h).
+double ReadPopupValue(const minihost::EffectParam& param, const JsonNode& node) {
+  if (node->is_number()) return double(ReadInteger(node, 1, std::max<long>(1, param.def.u.pd.num_choices)));
+  if (node->is_string()) {
+    if (const auto value = ChoiceValueNamed(param, node->get_ref<const std::string&>())) return double(*value);
+  }
+  ThrowValueError(node, "expected " + ChoicesText(param) + ", got " + DescribeValue(*node));
+}
 
 Value ReadParamValue(const minihost::EffectParam& param, const JsonNode& node, bool typed_on_command_line) {
   const PF_ParamDefUnion& u = param.def.u;
@@ -21,7 +31,7 @@ Value ReadParamValue(const minihost::EffectParam& param, const JsonNode& node, b
         ReadNumber(node, NumberRange{double(u.fs_d.valid_min), double(u.fs_d.valid_max), percent ? "percent" : ""})};
   }
   case PF_Param_POPUP:
-    return {double(ReadInteger(node, 1, std::max<long>(1, u.pd.num_choices)))};
+    return {ReadPopupValue(param, node)};
   case PF_Param_CHECKBOX:
     return {(typed_on_command_line ? ReadTypedSwitch(node) : ReadBool(node)) ? 1.0 : 0.0};
   case PF_Param_COLOR: {
@@ -63,6 +73,11 @@ Ordered ParamValueJson(const minihost::EffectParam& param, const Value& value) {
   case PF_Param_COLOR:
     if (value.size() < 4) return nullptr;
     return ColorText(Byte(value[1]), Byte(value[2]), Byte(value[3]), Byte(value[0]));
+  case PF_Param_POPUP: {
+    const bool whole = value[0] >= 1.0 && value[0] <= 1e6 && value[0] == std::floor(value[0]);
+    const std::string_view name = whole ? ChoiceNameOf(param, int(value[0])) : std::string_view();
+    return name.empty() ? NumberJson(value[0]) : Ordered(std::string(name));
+  }
   default:
     return NumberJson(value[0]);
   }

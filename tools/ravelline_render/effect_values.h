@@ -3,7 +3,9 @@
 // module declared (type, valid range, whether the value may vary over time).
 //
 //   float slider  number in the declared valid range (percent sliders in percent)
-//   popup         whole number 1..number of choices
+//   popup         whole number 1..number of choices, or a choice by name: the
+//                 tool's English name ("random", any case) or the module's
+//                 own choice text ("随机") (popup_choices.h)
 //   checkbox      true or false
 //   colour        "#rrggbb", "#rrggbbaa", [r, g, b] or [r, g, b, a] (0..255)
 //   angle         degrees
@@ -44,7 +46,9 @@ void ApplyEffectValues(const Json& document, minihost::EffectInstance& effect,
 void ApplyEffectValuesFrom(const JsonNode& values, minihost::EffectInstance& effect,
                            const TypedOnCommandLine& typed_on_command_line = nullptr);
 
-// Every declared parameter that holds a value, by identifier, in list order.
+// Every declared parameter that holds a value, by identifier, in list order;
+// a popup's value by the tool's name of its choice (its number when the tool
+// has no name for it).
 nlohmann::ordered_json EffectValuesJson(const minihost::EffectInstance& effect);
 
 } // namespace ravelline_render

@@ -53,6 +53,23 @@ constexpr ParamName kParamNames[] = {
     {23, "BOUNDS_BOTTOM"},
 };
 
+struct PopupNames {
+  A_long disk_id;
+  std::span<const std::string_view> names;
+};
+
+constexpr std::string_view kOrderNames[] = {"none", "reverse", "random", "increment", "inside-out", "outside-in"};
+constexpr std::string_view kDelayModeNames[] = {"characters", "words-and-lines"};
+constexpr std::string_view kTrackingAlignNames[] = {"left", "center", "right"};
+constexpr std::string_view kFillRuleNames[] = {"non-zero", "even-odd"};
+
+constexpr PopupNames kPopupNames[] = {
+    {8, kOrderNames},
+    {3, kDelayModeNames},
+    {34, kTrackingAlignNames},
+    {45, kFillRuleNames},
+};
+
 } // namespace
 
 std::string_view ParamIdentifier(A_long disk_id) {
@@ -67,6 +84,13 @@ std::optional<A_long> ParamDiskId(std::string_view identifier) {
     if (name.identifier == identifier) return name.disk_id;
   }
   return std::nullopt;
+}
+
+std::span<const std::string_view> ChoiceNames(A_long disk_id) {
+  for (const PopupNames& popup : kPopupNames) {
+    if (popup.disk_id == disk_id) return popup.names;
+  }
+  return {};
 }
 
 } // namespace ravelline_render

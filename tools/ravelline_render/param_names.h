@@ -1,9 +1,11 @@
 // The tool's own names for the effect's parameters. The module declares its
 // parameters by index, disk id and display name only; the disk id is the
-// stable key, so the readable identifiers hang off it.
+// stable key, so the readable identifiers, and the English names of a
+// popup's choices, hang off it.
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "pf_basic.h"
@@ -15,5 +17,10 @@ std::string_view ParamIdentifier(A_long disk_id);
 
 // The disk id of a readable identifier, if the tool knows it.
 std::optional<A_long> ParamDiskId(std::string_view identifier);
+
+// The tool's names of the choices of the popup with disk id `disk_id`,
+// kebab-case English saying what each choice does, in value order (the first
+// names value 1); empty for a disk id the tool names no choices of.
+std::span<const std::string_view> ChoiceNames(A_long disk_id);
 
 } // namespace ravelline_render

@@ -1,14 +1,20 @@
 #include "tools/ravelline_render/render_job.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <iostream>
 #include <ostream>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "minihost/render/frame_pipeline.h"
 #include "minihost/render/host_frame.h"
 #include "minihost/render/layer_frame.h"
 #include "minihost/render/layer_render.h"
+#include "minihost/render/render_queue.h"
+#include "minihost/render/shared_renders.h"
 #include "minihost/render/ui_commands.h"
 #include "minihost/shown_text.h"
 #include "minihost/text/font.h"
@@ -18,6 +24,7 @@
 #include "tools/ravelline_render/demo_scene.h"
 #include "tools/ravelline_render/effect_values.h"
 #include "tools/ravelline_render/ffmpeg_encoders.h"
+#include "tools/ravelline_render/fill_color_notes.h"
 #include "tools/ravelline_render/frame_range.h"
 #include "tools/ravelline_render/layer_frame_limit.h"
 #include "tools/ravelline_render/module_session.h"
@@ -60,12 +67,40 @@ std::filesystem::path FramePath(const std::filesystem::path& dir, int frame) {
   return dir / name;
 }
 
+// The video format asked for: --video's, or the one --video-file's extension
+// names (".mp4", ".gif", ".mov", ".webm", in any case). Throws InputError for
+// an extension that names none without --video, or another one than --video.
+std::optional<VideoFormat> RequestedVideo(const RenderRequest& request) {
+  if (!request.video_file) return request.video;
+  const std::string option = "--video-file " + minihost::ShownName(request.video_file->string());
+  if (request.video == VideoFormat::kNone) throw InputError(option + " with --video none: leave one of them out");
+  std::error_code ec;
+  if (std::filesystem::is_directory(*request.video_file, ec))
+    throw InputError(option + ": is a directory; name the video file itself");
+  std::string extension = request.video_file->extension().string();
+  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+  std::optional<VideoFormat> named;
+  if (extension.size() > 1 && extension != ".none") named = VideoFormatNamed(extension.substr(1));
+  if (request.video) {
+    if (named && *named != *request.video)
+      throw InputError(option + ": the extension says " + std::string(VideoExtension(*named)) + " but --video says " +
+                       std::string(VideoExtension(*request.video)) + "; make them agree or leave --video out");
+    return request.video;
+  }
+  if (!named)
+    throw InputError(option +
+                     ": the extension names no video format; end the name in .mp4, .gif, .mov or .webm, "
+                     "or give the format with --video");
+  return named;
+}
+
 // The video format to write: the one asked for, or mp4 by default; none
 // when ffmpeg or the encoder the format needs is missing (said in one line in
 // `notes`, before anything renders). Without PNG frames there is nothing else
 // to write, so a missing one is an error then.
-VideoFormat ChooseVideo(const RenderRequest& request, std::string* ffmpeg, std::ostream& notes) {
-  const VideoFormat wanted = request.video.value_or(VideoFormat::kMp4);
+VideoFormat ChooseVideo(const RenderRequest& request, std::optional<VideoFormat> requested, std::string* ffmpeg,
+                        std::ostream& notes) {
+  const VideoFormat wanted = requested.value_or(VideoFormat::kMp4);
   if (wanted == VideoFormat::kNone) return VideoFormat::kNone;
   *ffmpeg = FindProgram("ffmpeg", request.search_path);
   std::string missing;
@@ -82,11 +117,12 @@ VideoFormat ChooseVideo(const RenderRequest& request, std::string* ffmpeg, std::
   return VideoFormat::kNone;
 }
 
-void MakeOutputDir(const std::filesystem::path& dir) {
+// Makes `dir` with its parents; `option` names it in the error.
+void MakeDirectory(const std::filesystem::path& dir, const std::string& option) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec || !std::filesystem::is_directory(dir))
-    throw InputError("-o " + minihost::ShownName(dir.string()) + ": cannot make the output directory" +
+    throw InputError(option + " " + minihost::ShownName(dir.string()) + ": cannot make the output directory" +
                      (ec ? ": " + ec.message() : std::string(": a file of that name is in the way")));
 }
 
@@ -97,9 +133,41 @@ minihost::Layer& NamedLayer(minihost::Host& host, const std::string& name, const
   return *layer;
 }
 
+// What the scene says about `effect`, for the tool's words on its fill colour.
+FillColorSite FillColorSiteOf(minihost::Host& host, const SceneDocument& document, const SceneSetup& setup,
+                              const minihost::EffectInstance& effect, const minihost::EffectInstance* detect_pressed) {
+  if (!setup.layered) {
+    const auto values = FindMember(DocumentRoot(document.json), "effect");
+    return FillColorSite{document, values ? values->value : nullptr, "effect", "layer", host.project().layer(), effect,
+                         true,     detect_pressed == &effect};
+  }
+  for (const SceneInstance& entry : setup.instances) {
+    minihost::Layer& layer = host.project().FindComposition(entry.comp)->layers[entry.layer];
+    if (&layer.effects[entry.effect] != &effect) continue;
+    const std::string& path = entry.values.path;
+    return FillColorSite{
+        document,          entry.values.value,       path, path.substr(0, path.rfind(".effects[")), layer, effect,
+        entry.effect == 0, detect_pressed == &effect};
+  }
+  throw std::logic_error("an effect instance the scene does not hold");
+}
+
+// The instance --press-button DETECT_FILL_COLOR reaches, as PressButton finds
+// it; null for none (a press that finds none fails there).
+const minihost::EffectInstance* DetectPressedOn(minihost::Host& host, const RenderRequest& request) {
+  if (!request.press_button) return nullptr;
+  const std::string& given = *request.press_button;
+  const size_t dot = given.rfind('.');
+  if (given.substr(dot == std::string::npos ? 0 : dot + 1) != "DETECT_FILL_COLOR") return nullptr;
+  if (dot == std::string::npos) return minihost::DefaultTarget(host).effect;
+  const minihost::Layer* layer = host.project().comp.FindLayer(given.substr(0, dot));
+  return layer != nullptr && !layer->effects.empty() ? &layer->effects.front() : nullptr;
+}
+
 // "ID" presses the button of the project's first instance; "LAYER.ID" that of
 // the named layer's first instance.
-void PressButton(minihost::Host& host, const std::string& given) {
+void PressButton(minihost::Host& host, const std::string& given, const SceneDocument& document,
+                 const SceneSetup& setup) {
   const std::string option = "--press-button " + ShownText(given);
   std::string identifier = given;
   minihost::HostTarget target = minihost::CurrentTarget(host);
@@ -115,19 +183,9 @@ void PressButton(minihost::Host& host, const std::string& given) {
   if (index < 0) throw InputError(option + ": the module declares no parameter of that name");
   if (target.effect->params[size_t(index)].def.param_type != PF_Param_BUTTON)
     throw InputError(option + ": that parameter is not a button");
-  CheckCommand("the press of " + identifier, minihost::SendUserChangedParam(host, index), host.ReturnMessage());
+  CheckFillColorCommand(host, FillColorSiteOf(host, document, setup, *target.effect, target.effect),
+                        "the press of " + identifier, minihost::SendUserChangedParam(host, index), true);
   CheckHostBalanced(host, "the press of " + identifier);
-}
-
-// A new effect instance replaces FILL_COLOR by the colour it detects at its
-// first UI update; a scene that sets FILL_COLOR is told so.
-void NoteDetectedFillColor(const SceneDocument& document, const minihost::EffectInstance& effect, std::ostream& notes) {
-  const auto values = FindMember(DocumentRoot(document.json), "effect");
-  if (!values || !FindMember(*values, "FILL_COLOR")) return;
-  const int is_init = DeclaredParamIndex(effect, "IS_INIT");
-  if (is_init < 0 || effect.params[size_t(is_init)].value.At(0.0).at(0) != 0.0) return;
-  notes << "ravelline-render: note: IS_INIT is off, so the effect's first UI update replaces FILL_COLOR by the "
-           "colour it detects in the layer; set IS_INIT to true to keep the scene's FILL_COLOR\n";
 }
 
 // The UI update renders the layer at the host's current frame for the
@@ -147,9 +205,11 @@ minihost::FrameResult RenderOneFrame(minihost::Host& host, const SceneDocument& 
   minihost::FrameOptions options;
   options.downsample_x = options.downsample_y = PF_RationalScale{1, A_u_long(downsample)};
   try {
-    return minihost::RenderFrameAt(host, frame - 1, options, kept);
+    return minihost::RenderQueuedFrame(host, frame - 1, options, kept);
   } catch (const minihost::FontError& e) {
     throw InputError(document.source + ": frame " + std::to_string(frame) + ": " + e.what());
+  } catch (const minihost::RenderHangError& e) {
+    throw RenderError("frame " + std::to_string(frame) + ": " + e.what());
   } catch (const minihost::FrameError& e) {
     if (auto limit = LayerFrameLimitText(document, host, frame, downsample)) throw InputError(*limit);
     throw InputError(document.source + ": frame " + std::to_string(frame) + ": " + e.what());
@@ -158,7 +218,8 @@ minihost::FrameResult RenderOneFrame(minihost::Host& host, const SceneDocument& 
 
 // Every instance of a layered scene as a host that opens the project leaves
 // it: its parameters declared, the scene's values in, one UI update sent.
-void SetUpInstances(minihost::Host& host, const SceneDocument& document, const SceneSetup& setup) {
+void SetUpInstances(minihost::Host& host, const SceneDocument& document, const SceneSetup& setup,
+                    const minihost::EffectInstance* detect_pressed, std::ostream& notes) {
   CheckCommand("global set-up", host.GlobalSetup(), host.ReturnMessage());
   for (const SceneInstance& entry : setup.instances) {
     minihost::Composition* comp = host.project().FindComposition(entry.comp);
@@ -171,11 +232,13 @@ void SetUpInstances(minihost::Host& host, const SceneDocument& document, const S
       ApplyEffectValuesFrom(entry.values, effect,
                             [&](const std::string& path) { return IsOverridden(document, path); });
     });
+    const FillColorSite site = FillColorSiteOf(host, document, setup, effect, detect_pressed);
+    NoteFillColor(site, notes);
     // The UI update renders the layer for the fill-colour detection (see CheckLayerFrameForUiUpdate).
     if (auto limit = TextLayerFrameLimitText(document, host, entry.comp, entry.layer, comp->current_frame + 1, 1))
       throw InputError(*limit);
-    CheckCommand("the parameter UI update of " + entry.values.path, minihost::SendUpdateParamsUI(host),
-                 host.ReturnMessage());
+    CheckFillColorCommand(host, site, "the parameter UI update of " + entry.values.path,
+                          minihost::SendUpdateParamsUI(host), false);
     CheckHostBalanced(host, "the parameter UI update");
   }
 }
@@ -187,9 +250,10 @@ void PrepareHost(minihost::Host& host, const RenderRequest& request, const Scene
   LoadEffectModule(host, request.module_path);
   PlaceScene(setup, host.project());
   ApplyFaults(setup.faults, host.faults());
+  const minihost::EffectInstance* detect_pressed = DetectPressedOn(host, request);
   if (setup.layered) {
-    SetUpInstances(host, document, setup);
-    if (request.press_button) PressButton(host, *request.press_button);
+    SetUpInstances(host, document, setup, detect_pressed, notes);
+    if (request.press_button) PressButton(host, *request.press_button, document, setup);
     return;
   }
 
@@ -199,11 +263,12 @@ void PrepareHost(minihost::Host& host, const RenderRequest& request, const Scene
     ApplyEffectValues(document.json, host.project().effect(),
                       [&](const std::string& path) { return IsOverridden(document, path); });
   });
-  NoteDetectedFillColor(document, host.project().effect(), notes);
+  const FillColorSite site = FillColorSiteOf(host, document, setup, host.project().effect(), detect_pressed);
+  NoteFillColor(site, notes);
   CheckLayerFrameForUiUpdate(host, document);
-  CheckCommand("the parameter UI update", minihost::SendUpdateParamsUI(host), host.ReturnMessage());
+  CheckFillColorCommand(host, site, "the parameter UI update", minihost::SendUpdateParamsUI(host), false);
   CheckHostBalanced(host, "the parameter UI update");
-  if (request.press_button) PressButton(host, *request.press_button);
+  if (request.press_button) PressButton(host, *request.press_button, document, setup);
 }
 
 void SaveProject(const minihost::Project& project, const std::filesystem::path& path) {
@@ -221,26 +286,46 @@ struct Job {
   const SceneSetup& setup;
   FrameRange frames;
   std::filesystem::path dir;
+  int render_threads = 1; // in each process
+  int pixel_threads = 1;  // of each process's host, shared by its render threads
 };
 
-// Renders the frames of `share` one by one, writes their PNG files when
-// asked, and hands each to `sink`.
-void RenderShare(minihost::Host& host, const Job& job, const FrameShare& share, FrameSink& sink) {
-  for (int frame = share.first; frame <= share.last; frame += share.step) {
-    const minihost::Layer* kept =
-        job.request.output_layer.empty()
-            ? nullptr
-            : &NamedLayer(host, job.request.output_layer, "--output layer:" + ShownText(job.request.output_layer));
-    const minihost::FrameResult result = RenderOneFrame(host, job.document, frame, job.request.downsample, kept);
-    const std::string what = "the render of frame " + std::to_string(frame);
-    CheckCommand(what, result.err, result.return_msg);
-    CheckHostBalanced(host, what);
-    const minihost::WorldBuffer& world =
-        job.request.output == FrameOutput::kLayer ? *result.layer_output : *result.comp_frame;
-    const PF_EffectWorld view = world.View();
-    if (job.request.write_frames) WritePng(view, FramePath(job.dir, frame));
-    sink.FrameRendered(frame, view);
-  }
+// Renders the frames of `share` on `render_threads` threads of `host`
+// (minihost/render/render_queue.h), writes their PNG files when asked as
+// each is done, and hands them to `sink` in the share's order. With one
+// thread, the host is checked for what a frame left behind after each frame;
+// with more, after the last, since frames overlap.
+void RenderShare(minihost::Host& host, const Job& job, const FrameShare& share, int render_threads, FrameSink& sink) {
+  const minihost::Layer* kept =
+      job.request.output_layer.empty()
+          ? nullptr
+          : &NamedLayer(host, job.request.output_layer, "--output layer:" + ShownText(job.request.output_layer));
+  std::vector<int> frames;
+  for (int frame = share.first; frame <= share.last; frame += share.step) frames.push_back(frame - 1);
+  minihost::QueueOptions options;
+  options.render_threads = std::min(render_threads, int(frames.size()));
+  options.render = [&](int frame) {
+    return RenderOneFrame(host, job.document, frame + 1, job.request.downsample, kept);
+  };
+  const auto output_of = [&](minihost::FrameResult& result) {
+    return (job.request.output == FrameOutput::kLayer ? *result.layer_output : *result.comp_frame).View();
+  };
+  minihost::RenderQueue(
+      host, frames, options,
+      [&](int frame, minihost::FrameResult& result) {
+        // Only the written world is kept while the frame waits for its turn.
+        if (job.request.output == FrameOutput::kLayer) {
+          result.comp_frame.reset();
+        } else {
+          result.layer_output.reset();
+        }
+        const std::string what = "the render of frame " + std::to_string(frame + 1);
+        CheckCommand(what, result.err, result.return_msg);
+        if (options.render_threads == 1) CheckHostBalanced(host, what);
+        if (job.request.write_frames) WritePng(output_of(result), FramePath(job.dir, frame + 1));
+      },
+      [&](int frame, minihost::FrameResult& result) { sink.FrameRendered(frame + 1, output_of(result)); });
+  if (options.render_threads > 1) CheckHostBalanced(host, "the render");
 }
 
 // The host set up as the job says, with the project saved when asked.
@@ -253,15 +338,18 @@ void SetUpHost(minihost::Host& host, const Job& job, std::ostream& notes) {
 class VideoFeed {
  public:
   VideoFeed(std::string ffmpeg, VideoFormat format, bool frames_have_alpha, std::filesystem::path file,
-            double frame_rate)
+            double frame_rate, std::string x264_preset)
       : ffmpeg_(std::move(ffmpeg)),
         format_(format),
         frames_have_alpha_(frames_have_alpha),
         file_(std::move(file)),
-        frame_rate_(frame_rate) {}
+        frame_rate_(frame_rate),
+        x264_preset_(std::move(x264_preset)) {}
 
   void Add(const PF_EffectWorld& frame) {
-    if (!writer_) writer_.emplace(ffmpeg_, format_, frames_have_alpha_, file_, frame.width, frame.height, frame_rate_);
+    if (!writer_)
+      writer_.emplace(ffmpeg_, format_, frames_have_alpha_, file_, frame.width, frame.height, frame_rate_,
+                      x264_preset_);
     writer_->WriteFrame(frame);
   }
   std::optional<std::filesystem::path> Finish() {
@@ -276,6 +364,7 @@ class VideoFeed {
   bool frames_have_alpha_;
   std::filesystem::path file_;
   double frame_rate_;
+  std::string x264_preset_;
   std::optional<VideoWriter> writer_;
 };
 
@@ -293,26 +382,26 @@ void RenderInThisProcess(const Job& job, VideoFeed* video, Progress& progress, s
     Progress& progress_;
   } sink(video, progress);
   minihost::Host host;
+  host.pixel_threads = job.pixel_threads;
   SetUpHost(host, job, notes);
-  RenderShare(host, job, WholeRange(job.frames), sink);
+  RenderShare(host, job, WholeRange(job.frames), job.render_threads, sink);
 }
 
 // Each worker sets up its own host; the first one says what the set-up
-// noted and saves the project. The workers share the cores: a host's pixel
-// services take the worker's share of them, so that the processes do not
-// crowd each other's threads.
+// noted and saves the project. The workers share the cores: each one's render
+// threads and pixel services take its share of them, so that the processes do
+// not crowd each other's threads.
 void RenderInWorkers(const Job& job, int workers, VideoFeed* video, Progress& progress, std::ostream& notes) {
-  const int cores = UsableCores();
   const WorkerBody body = [&](int worker, const FrameShare& share, FrameSink& sink) {
     std::ostringstream unsaid;
     minihost::Host host;
-    host.pixel_threads = std::max(1, cores / workers);
+    host.pixel_threads = job.pixel_threads;
     if (worker == 0) {
       SetUpHost(host, job, notes);
     } else {
       PrepareHost(host, job.request, job.document, job.setup, unsaid);
     }
-    RenderShare(host, job, share, sink);
+    RenderShare(host, job, share, job.render_threads, sink);
   };
   WorkerEvents events;
   events.rendered = [&](int) { progress.FrameDone(); };
@@ -328,6 +417,17 @@ void RenderInWorkers(const Job& job, int workers, VideoFeed* video, Progress& pr
 
 } // namespace
 
+void PrepareSceneHost(minihost::Host& host, const RenderRequest& request, std::ostream& notes) {
+  const SceneDocument document = LoadDocument(request);
+  const SceneSetup setup = WithSceneSource(document, [&] { return ReadSceneSetup(document.json, document.dir); });
+  PrepareHost(host, request, document, setup, notes);
+}
+
+int RenderThreadsFor(const RenderRequest& request, int cores) {
+  if (request.render_threads) return *request.render_threads;
+  return std::clamp(cores / std::max(request.jobs, 1), 1, kMaxRenderThreads);
+}
+
 RenderReport RunRenderJob(const RenderRequest& request, std::ostream& notes) {
   if (request.downsample < 1 || request.downsample > kMaxDownsample)
     throw InputError("--downsample " + std::to_string(request.downsample) + ": expected a whole number from 1 to " +
@@ -335,32 +435,58 @@ RenderReport RunRenderJob(const RenderRequest& request, std::ostream& notes) {
   if (request.jobs < 1 || request.jobs > kMaxJobs)
     throw InputError("--jobs " + std::to_string(request.jobs) + ": expected a whole number from 1 to " +
                      std::to_string(kMaxJobs));
+  if (request.render_threads && (*request.render_threads < 1 || *request.render_threads > kMaxRenderThreads))
+    throw InputError("--render-threads " + std::to_string(*request.render_threads) +
+                     ": expected a whole number from 1 to " + std::to_string(kMaxRenderThreads));
   if (!request.write_frames && request.video == VideoFormat::kNone)
     throw InputError("--frames-out none with --video none: there is nothing to write");
+  const std::optional<VideoFormat> requested_video = RequestedVideo(request);
+  if (request.video_preset) {
+    if (!IsX264Preset(*request.video_preset)) {
+      std::string presets;
+      for (const std::string_view preset : kX264Presets) presets += (presets.empty() ? "" : ", ") + std::string(preset);
+      throw InputError("--video-preset " + ShownText(*request.video_preset) +
+                       ": expected one of x264's presets: " + presets);
+    }
+    if (requested_video && *requested_video != VideoFormat::kMp4)
+      throw InputError("--video-preset " + *request.video_preset + ": a preset is for an mp4 video, and --video is " +
+                       (*requested_video == VideoFormat::kNone ? std::string("none")
+                                                               : std::string(VideoExtension(*requested_video))));
+  }
   const SceneDocument document = LoadDocument(request);
   const SceneSetup setup = WithSceneSource(document, [&] { return ReadSceneSetup(document.json, document.dir); });
   NoteMissingCharacters(document, setup, notes);
   std::optional<FrameRange> requested;
   if (request.frames) requested = ParseFrameRange(*request.frames);
-  const Job job{request, document, setup,
-                FramesToRender(requested ? &*requested : nullptr, request.frames.value_or(""),
-                               minihost::FrameCount(setup.comp), setup.comp.frame_rate),
-                request.output_dir.empty() ? std::filesystem::path("out") / document.name : request.output_dir};
+  Job job{request, document, setup,
+          FramesToRender(requested ? &*requested : nullptr, request.frames.value_or(""),
+                         minihost::FrameCount(setup.comp), setup.comp.frame_rate),
+          request.output_dir.empty() ? std::filesystem::path("out") / document.name : request.output_dir};
   std::string ffmpeg;
-  const VideoFormat video_format = ChooseVideo(request, &ffmpeg, notes);
-  MakeOutputDir(job.dir);
+  const VideoFormat video_format = ChooseVideo(request, requested_video, &ffmpeg, notes);
+  const std::filesystem::path video_file =
+      request.video_file.value_or(job.dir / (document.name + "." + std::string(VideoExtension(video_format))));
+  // The directory holds the frames, and the video unless it is named.
+  if (request.write_frames || !request.video_file) MakeDirectory(job.dir, "-o");
+  if (video_format != VideoFormat::kNone && request.video_file && video_file.has_parent_path())
+    MakeDirectory(video_file.parent_path(), "--video-file");
 
   std::optional<VideoFeed> video;
   if (video_format != VideoFormat::kNone) {
     const bool frames_have_alpha = setup.comp.transparent || request.output == FrameOutput::kLayer;
-    video.emplace(ffmpeg, video_format, frames_have_alpha,
-                  job.dir / (document.name + "." + std::string(VideoExtension(video_format))), setup.comp.frame_rate);
+    video.emplace(ffmpeg, video_format, frames_have_alpha, video_file, setup.comp.frame_rate,
+                  request.video_preset.value_or(std::string(kDefaultX264Preset)));
   }
   Progress progress(request.progress_out != nullptr ? *request.progress_out : std::cerr, request.progress,
                     job.frames.count());
-  // A fault plan counts the uses of a call in one host: it runs in one process.
+  // A fault plan counts the uses of a call in one host: it runs in one
+  // process, on one render thread. The cores left over by the processes'
+  // render threads go to their pixel services.
   const bool has_faults = !setup.faults.missing_suites.empty() || !setup.faults.failing_calls.empty();
   const int workers = has_faults ? 1 : std::min(request.jobs, job.frames.count());
+  const int cores = UsableCores();
+  job.render_threads = has_faults ? 1 : RenderThreadsFor(request, cores);
+  job.pixel_threads = std::max(1, cores / (workers * job.render_threads));
   if (workers > 1) {
     RenderInWorkers(job, workers, video ? &*video : nullptr, progress, notes);
   } else {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "minihost/host.h"
 #include "tools/ravelline_render/progress.h"
 #include "tools/ravelline_render/video_output.h"
 
@@ -26,6 +27,7 @@ enum class FrameOutput { kComp, kLayer };
 
 constexpr int kMaxDownsample = 64;
 constexpr int kMaxJobs = 64;
+constexpr int kMaxRenderThreads = 64;
 
 struct RenderRequest {
   std::optional<std::filesystem::path> scene; // none: the built-in demo
@@ -35,9 +37,14 @@ struct RenderRequest {
   std::vector<std::string> sets;              // "ID=VALUE" or "a.b=VALUE"
   FrameOutput output = FrameOutput::kComp;
   std::string output_layer; // with kLayer: the main composition's layer whose effect output is written; "": the first
-  std::optional<VideoFormat> video; // none: mp4 when ffmpeg is on PATH
-  bool write_frames = true;         // PNG files; false: the video alone, frames piped straight to ffmpeg
-  int jobs = 1;                     // render processes (1 to kMaxJobs); never more than frames
+  std::optional<VideoFormat> video; // none: mp4 when ffmpeg is on PATH (or the format video_file's extension names)
+  std::optional<std::filesystem::path> video_file; // none: DIR/<scene name>.<format>
+  std::optional<std::string> video_preset;         // x264's preset for an mp4; none: kDefaultX264Preset
+  bool write_frames = true;                        // PNG files; false: the video alone, frames piped straight to ffmpeg
+  int jobs = 1;                                    // render processes (1 to kMaxJobs); never more than frames
+  // Frames each process renders at once (1 to kMaxRenderThreads); none: the
+  // cores left to each process (RenderThreadsFor).
+  std::optional<int> render_threads;
   std::optional<std::filesystem::path> save_project;
   std::string module_path;
   std::optional<std::string> press_button; // a button's identifier, or LAYER.ID for a layer's first instance
@@ -53,9 +60,21 @@ struct RenderReport {
   std::optional<std::filesystem::path> project;
 };
 
-// Runs the render. `notes` receives remarks for the user (no ffmpeg, an
-// encoder ffmpeg lacks, a fill colour that detection will replace). Throws
-// InputError, ModuleCommandError, RenderError or ReportedFailure.
+// The render threads of each of `jobs` processes on `cores` cores: as asked,
+// or by default the cores each process has, so that a plain run keeps every
+// core busy once.
+int RenderThreadsFor(const RenderRequest& request, int cores);
+
+// Sets `host` up for the request's scene as a render does (the module
+// loaded, the scene placed, every instance declared and updated), without
+// rendering a frame: for measurements of the render alone. Throws as
+// RunRenderJob does.
+void PrepareSceneHost(minihost::Host& host, const RenderRequest& request, std::ostream& notes);
+
+// Runs the render. `notes` receives remarks and warnings for the user (no
+// ffmpeg, an encoder ffmpeg lacks, a fill colour that will not show:
+// fill_color_notes.h). Throws InputError, ModuleCommandError, RenderError or
+// ReportedFailure.
 RenderReport RunRenderJob(const RenderRequest& request, std::ostream& notes);
 
 // Runs the render and turns every failure into one line on `err` and the

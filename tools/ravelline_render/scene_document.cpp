@@ -235,10 +235,14 @@ bool IsOverridden(const SceneDocument& document, const std::string& path) {
   return CoveringOverride(document, path) != nullptr;
 }
 
-std::string SceneErrorText(const SceneDocument& document, const SceneValueError& error) {
-  const SceneOverride* override = CoveringOverride(document, error.path());
+std::string SceneValueSource(const SceneDocument& document, const std::string& path) {
+  const SceneOverride* override = CoveringOverride(document, path);
   const std::string source = override != nullptr ? "--set " + ShownText(override->assignment) : document.source;
-  return source + ": " + (error.path().empty() ? std::string() : error.path() + ": ") + error.what();
+  return path.empty() ? source : source + ": " + path;
+}
+
+std::string SceneErrorText(const SceneDocument& document, const SceneValueError& error) {
+  return SceneValueSource(document, error.path()) + ": " + error.what();
 }
 
 } // namespace ravelline_render

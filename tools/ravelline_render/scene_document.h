@@ -50,5 +50,8 @@ bool IsOverridden(const SceneDocument& document, const std::string& path);
 // "scene.json: effect.OPACITY: 120 is outside ..." or, for a value an
 // override put there, "--set OPACITY=120: effect.OPACITY: ...".
 std::string SceneErrorText(const SceneDocument& document, const SceneValueError& error);
+// Where the value at `path` comes from, as SceneErrorText names it:
+// "scene.json: effect.OPACITY" or "--set OPACITY=120: effect.OPACITY".
+std::string SceneValueSource(const SceneDocument& document, const std::string& path);
 
 } // namespace ravelline_render

@@ -375,16 +375,19 @@ std::string ColorText(std::uint8_t red, std::uint8_t green, std::uint8_t blue, s
 }
 
 nlohmann::ordered_json CompositionJson(const minihost::Composition& comp) {
-  Ordered j{{"width", comp.width},
-            {"height", comp.height},
-            {"frame_rate", NumberJson(comp.frame_rate)},
-            {"duration", NumberJson(comp.duration)},
-            {"motion_blur", comp.motion_blur},
-            {"shutter_angle", NumberJson(comp.shutter_angle)},
-            {"shutter_phase", NumberJson(comp.shutter_phase)},
-            {"background", comp.transparent ? std::string(kTransparent)
-                                            : ColorText(comp.background[0], comp.background[1], comp.background[2])}};
-  if (auto time_base = TimeBaseJson(comp)) j["time_base"] = std::move(*time_base);
+  std::optional<Ordered> time_base = TimeBaseJson(comp);
+  Ordered j{{"width", comp.width}, {"height", comp.height}};
+  // A rate the time base gives exactly is written once: a whole one as the
+  // frame rate beside the base, any other (NTSC's 30000/1001) by the base
+  // alone, as its decimals would only approximate it.
+  if (!time_base || comp.frame_rate == std::floor(comp.frame_rate)) j["frame_rate"] = NumberJson(comp.frame_rate);
+  j["duration"] = NumberJson(comp.duration);
+  j["motion_blur"] = comp.motion_blur;
+  j["shutter_angle"] = NumberJson(comp.shutter_angle);
+  j["shutter_phase"] = NumberJson(comp.shutter_phase);
+  j["background"] = comp.transparent ? std::string(kTransparent)
+                                     : ColorText(comp.background[0], comp.background[1], comp.background[2]);
+  if (time_base) j["time_base"] = std::move(*time_base);
   return j;
 }
 

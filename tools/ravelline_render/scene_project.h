@@ -82,8 +82,9 @@ minihost::Layer ReadLayer(const JsonNode& node, const minihost::Composition& com
 void PlaceScene(const SceneSetup& setup, minihost::Project& project);
 
 // The composition and the layer as scene JSON: every key written, but the
-// composition's time_base only when it is not the default of its frame rate.
-// A layer of a layered scene also has its name, parent, out point, opacity
+// composition's time_base only when it is not the default of its frame rate,
+// and then its frame_rate only when that is a whole number (the base alone
+// says 30000/1001 exactly). A layer of a layered scene also has its name, parent, out point, opacity
 // and blend mode (its effects are the caller's).
 nlohmann::ordered_json CompositionJson(const minihost::Composition& comp);
 nlohmann::ordered_json LayerJson(const minihost::Layer& layer);

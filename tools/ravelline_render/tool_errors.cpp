@@ -14,16 +14,19 @@ std::string OneLine(const std::string& text) {
 
 namespace {
 
-std::string CommandText(const std::string& command, PF_Err code, const std::string& module_message) {
+std::string CommandText(const std::string& command, PF_Err code, const std::string& module_message,
+                        const std::string& host_alert) {
   std::string text = command + " failed with error " + std::to_string(code);
   if (!module_message.empty()) text += ": " + OneLine(module_message);
+  if (!host_alert.empty()) text += " (the host: " + OneLine(host_alert) + ")";
   return text;
 }
 
 } // namespace
 
-ModuleCommandError::ModuleCommandError(const std::string& command, PF_Err code, const std::string& module_message)
-    : std::runtime_error(CommandText(command, code, module_message)), code_(code) {}
+ModuleCommandError::ModuleCommandError(const std::string& command, PF_Err code, const std::string& module_message,
+                                       const std::string& host_alert)
+    : std::runtime_error(CommandText(command, code, module_message, host_alert)), code_(code) {}
 
 FailureReport ReportCurrentException() {
   try {
@@ -43,8 +46,9 @@ FailureReport ReportCurrentException() {
   }
 }
 
-void CheckCommand(const std::string& command, PF_Err err, const std::string& module_message) {
-  if (err != PF_Err_NONE) throw ModuleCommandError(command, err, module_message);
+void CheckCommand(const std::string& command, PF_Err err, const std::string& module_message,
+                  const std::string& host_alert) {
+  if (err != PF_Err_NONE) throw ModuleCommandError(command, err, module_message, host_alert);
 }
 
 } // namespace ravelline_render

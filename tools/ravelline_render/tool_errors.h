@@ -33,11 +33,13 @@ class SceneValueError : public std::runtime_error {
   std::string path_;
 };
 
-// A module command that returned an error: its code and the module's own
-// message (out_data.return_msg, possibly empty).
+// A module command that returned an error: its code, the module's own
+// message (out_data.return_msg, possibly empty) and what the host told its
+// user about a call it refused on the way (its alert, possibly empty).
 class ModuleCommandError : public std::runtime_error {
  public:
-  ModuleCommandError(const std::string& command, PF_Err code, const std::string& module_message);
+  ModuleCommandError(const std::string& command, PF_Err code, const std::string& module_message,
+                     const std::string& host_alert = "");
   PF_Err code() const { return code_; }
 
  private:
@@ -75,6 +77,7 @@ FailureReport ReportCurrentException();
 std::string OneLine(const std::string& text);
 
 // Throws ModuleCommandError when `err` is not PF_Err_NONE.
-void CheckCommand(const std::string& command, PF_Err err, const std::string& module_message);
+void CheckCommand(const std::string& command, PF_Err err, const std::string& module_message,
+                  const std::string& host_alert = "");
 
 } // namespace ravelline_render

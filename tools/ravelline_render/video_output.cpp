@@ -100,8 +100,15 @@ PipedPixels PipedPixelsFor(VideoFormat format, bool frames_have_alpha) {
   }
 }
 
+bool IsX264Preset(std::string_view name) {
+  for (const std::string_view preset : kX264Presets) {
+    if (preset == name) return true;
+  }
+  return false;
+}
+
 std::vector<std::string> FfmpegArguments(VideoFormat format, PipedPixels pixels, const std::filesystem::path& output,
-                                         VideoSize size, double frame_rate) {
+                                         VideoSize size, double frame_rate, std::string_view x264_preset) {
   std::vector<std::string> args{"-hide_banner",
                                 "-loglevel",
                                 "error",
@@ -120,8 +127,9 @@ std::vector<std::string> FfmpegArguments(VideoFormat format, PipedPixels pixels,
                                 "-an"};
   switch (format) {
   case VideoFormat::kMp4:
-    Append(args, {"-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p", "-movflags",
-                  "+faststart", "-f", "mp4"});
+    Append(args, {"-c:v", "libx264", "-preset"});
+    args.emplace_back(x264_preset);
+    Append(args, {"-crf", "18", "-pix_fmt", "yuv420p", "-movflags", "+faststart", "-f", "mp4"});
     break;
   case VideoFormat::kGif:
     // With alpha, one palette entry stays transparent and pixels below half
@@ -208,7 +216,8 @@ std::string LastLine(std::string_view text, size_t limit) {
 }
 
 VideoWriter::VideoWriter(const std::string& ffmpeg, VideoFormat format, bool frames_have_alpha,
-                         std::filesystem::path output, int width, int height, double frame_rate)
+                         std::filesystem::path output, int width, int height, double frame_rate,
+                         std::string_view x264_preset)
     : output_(std::move(output)),
       unfinished_(output_.string() + ".partial-" + std::to_string(getpid())),
       size_(VideoFrameSize(format, width, height)),
@@ -216,7 +225,7 @@ VideoWriter::VideoWriter(const std::string& ffmpeg, VideoFormat format, bool fra
   messages_ = UniqueFd(memfd_create("ffmpeg-messages", MFD_CLOEXEC));
   if (!messages_) throw RenderError(std::string("cannot keep ffmpeg's messages: ") + std::strerror(errno));
   Pipe pipe = MakePipe();
-  std::vector<std::string> args = FfmpegArguments(format, pixels_, unfinished_, size_, frame_rate);
+  std::vector<std::string> args = FfmpegArguments(format, pixels_, unfinished_, size_, frame_rate, x264_preset);
   args.insert(args.begin(), ffmpeg);
   ffmpeg_ = SpawnProgram(args, ChildStreams{pipe.read.get(), -1, messages_.get()});
   pipe_ = std::move(pipe.write);

@@ -61,11 +61,20 @@ enum class PipedPixels {
 // (`frames_have_alpha`), mp4 never.
 PipedPixels PipedPixelsFor(VideoFormat format, bool frames_have_alpha);
 
+// x264's presets, fastest first: how much time the mp4 encoder spends for a
+// smaller file at the same quality. The tool's default is "medium".
+inline constexpr std::string_view kX264Presets[] = {"ultrafast", "superfast", "veryfast", "faster",  "fast",
+                                                    "medium",    "slow",      "slower",   "veryslow"};
+inline constexpr std::string_view kDefaultX264Preset = "medium";
+bool IsX264Preset(std::string_view name);
+
 // ffmpeg's arguments after the program name: raw frames of `size` at
 // `frame_rate` from standard input, encoded for `format` into `output`
-// (named through the file protocol, muxer given, so the name can be anything).
+// (named through the file protocol, muxer given, so the name can be
+// anything); an mp4 with x264's `x264_preset`.
 std::vector<std::string> FfmpegArguments(VideoFormat format, PipedPixels pixels, const std::filesystem::path& output,
-                                         VideoSize size, double frame_rate);
+                                         VideoSize size, double frame_rate,
+                                         std::string_view x264_preset = kDefaultX264Preset);
 
 // One straight channel premultiplied by its alpha, rounded: also the channel
 // of the pixel over black.
@@ -92,7 +101,7 @@ class VideoWriter {
   // Starts `ffmpeg`. The first frame's size (width x height) fixes the
   // video's. Throws RenderError.
   VideoWriter(const std::string& ffmpeg, VideoFormat format, bool frames_have_alpha, std::filesystem::path output,
-              int width, int height, double frame_rate);
+              int width, int height, double frame_rate, std::string_view x264_preset = kDefaultX264Preset);
   ~VideoWriter();
   VideoWriter(const VideoWriter&) = delete;
   VideoWriter& operator=(const VideoWriter&) = delete;

@@ -1,0 +1,44 @@
+// The demo scene at 1920 x 1080, for the benchmarks: the built-in demo
+// (1280 x 720) with its sizes, positions and font scaled by 1.5.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "tools/ravelline_render/demo_scene.h"
+
+namespace ravelline_bench {
+
+constexpr double kScale = 1.5; // 1280 x 720 to 1920 x 1080
+
+// Every number of a point, a keyframed point, or a scalar, times `k`.
+inline void ScaleValue(nlohmann::json& value, double k) {
+  if (value.is_number()) {
+    value = value.get<double>() * k;
+  } else if (value.is_array()) {
+    for (auto& v : value) ScaleValue(v, k);
+  } else if (value.is_object() && value.contains("keyframes")) {
+    for (auto& key : value["keyframes"]) ScaleValue(key[1], k);
+  }
+}
+
+// The demo at 1920 x 1080, written to a scene file in `dir`.
+inline std::filesystem::path WriteFullHdDemo(const std::filesystem::path& dir) {
+  nlohmann::json scene = nlohmann::json::parse(ravelline_render::DemoSceneJson());
+  for (const char* key : {"width", "height"}) ScaleValue(scene["composition"][key], kScale);
+  for (const char* key : {"font_size", "position", "anchor_point"}) ScaleValue(scene["layer"][key], kScale);
+  const std::filesystem::path file = dir / "demo_1080p.json";
+  std::ofstream(file) << scene.dump(2);
+  return file;
+}
+
+// A whole run of the demo per iteration, repeated three times: the medians
+// are the figures.
+inline void WholeRunTiming(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+}
+
+} // namespace ravelline_bench
