@@ -432,6 +432,7 @@ void DescribeLayer(std::FILE* out, const Layer& layer) {
   switch (layer.type) {
   case LayerType::kText:
     std::fprintf(out, " \"%s\" at %g px", Printable(layer.text).c_str(), layer.font_size);
+    if (layer.box) std::fprintf(out, " in a box %g x %g", (*layer.box)[0], (*layer.box)[1]);
     break;
   case LayerType::kSolid:
     std::fprintf(out, " %d x %d", layer.solid_width, layer.solid_height);

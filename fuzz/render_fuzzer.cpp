@@ -3,9 +3,9 @@
 // transform keyframes, scale 0 and non-finite values included, the
 // motion-blur switches, every effect parameter, and a composition of up to
 // four layers with instances of their own, parents, trims, opacity, blend
-// modes, eased keys and a precomposition at another frame rate), a frame and
-// its downsample, and a fault plan (failing calls, null handles, missing
-// suites).
+// modes, eased keys and a precomposition at another frame rate; now and then
+// paragraph text wrapped in a box), a frame and its downsample, and a fault
+// plan (failing calls, null handles, missing suites).
 //
 // Checks, besides the sanitizers: the host records no violation (nothing
 // handed back that it did not hand out), every suite is released, and every
@@ -15,6 +15,7 @@
 // open, threads started); each input builds its project afresh and leaves
 // nothing behind, so its counts start from zero.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -201,6 +202,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // Last of all, for the same reason.
   ravelline_fuzz::FuzzComposition(in, project, shared.set_up);
+  // After that: now and then the first layer is paragraph text, wrapped in a box.
+  if (in.ConsumeIntegralInRange<int>(0, 3) == 1) {
+    const double width = in.ConsumeFloatingPointInRange<double>(1, 120);
+    project.layer().box = std::array<double, 2>{width, in.ConsumeFloatingPointInRange<double>(1, 120)};
+  }
 
   if (describe) {
     std::fprintf(stderr, "frame %d at 1/%u x 1/%u%s\n", frame, options.downsample_x.den, options.downsample_y.den,

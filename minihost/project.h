@@ -66,6 +66,9 @@ struct Layer {
   std::array<uint8_t, 3> fill_color{255, 255, 255};
   Justification justification = Justification::kCenter;
   double line_spacing = 1.2; // multiple of the font size
+  // Paragraph text: the box the text wraps in, centred on the layer origin
+  // (minihost/text/text_layout.h); point text without one.
+  std::optional<std::array<double, 2>> box; // width, height in pixels
   // Solid layers.
   int solid_width = 400;
   int solid_height = 200;

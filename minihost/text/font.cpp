@@ -9,22 +9,15 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
+#include <tuple>
 
 #include "minihost/shown_text.h"
+#include "minihost/text/font_fallback.h"
+#include "minihost/text/fontconfig_handles.h"
 
 namespace minihost {
 namespace {
-
-struct FcPatternDeleter {
-  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
-};
-using FcPatternPtr = std::unique_ptr<FcPattern, FcPatternDeleter>;
-struct FcConfigDeleter {
-  void operator()(FcConfig* c) const { FcConfigDestroy(c); }
-};
-// A configuration of our own, destroyed after the lookup: the process-wide
-// default one is never freed.
-using FcConfigPtr = std::unique_ptr<FcConfig, FcConfigDeleter>;
 
 bool EndsWithIgnoreCase(std::string_view text, std::string_view suffix) {
   if (text.size() < suffix.size()) return false;
@@ -32,13 +25,138 @@ bool EndsWithIgnoreCase(std::string_view text, std::string_view suffix) {
                     [](char a, char b) { return std::tolower(unsigned(a)) == std::tolower(unsigned(b)); });
 }
 
-// True when one of the families the matched font declares is `wanted`.
-bool DeclaresFamily(FcPattern* match, const FcChar8* wanted) {
-  FcChar8* family = nullptr;
-  for (int n = 0; FcPatternGetString(match, FC_FAMILY, n, &family) == FcResultMatch; ++n) {
-    if (FcStrCmpIgnoreCase(family, wanted) == 0) return true;
+// The elements of a fontconfig name after its families and sizes, unescaped:
+// "DejaVu Sans:bold:style=Oblique" gives "bold" and "style=Oblique".
+std::vector<std::string> NameElements(std::string_view name) {
+  std::vector<std::string> elements;
+  std::string current;
+  bool in_families = true;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == '\\' && i + 1 < name.size()) {
+      if (!in_families) current += name[i + 1];
+      ++i;
+    } else if (name[i] == ':') {
+      if (!in_families && !current.empty()) elements.push_back(current);
+      current.clear();
+      in_families = false;
+    } else if (!in_families) {
+      current += name[i];
+    }
+  }
+  if (!in_families && !current.empty()) elements.push_back(current);
+  return elements;
+}
+
+std::optional<double> NumberOf(FcPattern* pattern, const char* object) {
+  double value = 0;
+  if (FcPatternGetDouble(pattern, object, 0, &value) == FcResultMatch) return value;
+  int whole = 0;
+  if (FcPatternGetInteger(pattern, object, 0, &whole) == FcResultMatch) return double(whole);
+  return std::nullopt;
+}
+
+bool DeclaresString(FcPattern* match, const char* object, const FcChar8* wanted) {
+  FcChar8* value = nullptr;
+  for (int n = 0; FcPatternGetString(match, object, n, &value) == FcResultMatch; ++n) {
+    if (FcStrCmpIgnoreCase(value, wanted) == 0) return true;
   }
   return false;
+}
+
+// True when `got` lies on the same side of the regular range [low, high] as
+// `asked` (in it when `asked` is): a bold face for "bold", any slanted one for
+// "italic", a regular one for "medium".
+bool SameSide(double asked, double got, double low, double high) {
+  if (asked > high) return got > high;
+  if (asked < low) return got < low;
+  return got >= low && got <= high;
+}
+
+// False when the matched face lacks what one element of a name asks for.
+bool FaceHas(FcPattern* asked, FcPattern* match) {
+  FcChar8* style = nullptr;
+  for (int n = 0; FcPatternGetString(asked, FC_STYLE, n, &style) == FcResultMatch; ++n) {
+    if (!DeclaresString(match, FC_STYLE, style)) return false;
+  }
+  const struct {
+    const char* object;
+    double low, high; // the values counted as regular
+  } axes[] = {{FC_WEIGHT, FC_WEIGHT_REGULAR, FC_WEIGHT_MEDIUM},
+              {FC_SLANT, FC_SLANT_ROMAN, FC_SLANT_ROMAN},
+              {FC_WIDTH, FC_WIDTH_NORMAL, FC_WIDTH_NORMAL}};
+  for (const auto& axis : axes) {
+    const auto want = NumberOf(asked, axis.object);
+    const auto got = NumberOf(match, axis.object);
+    if (want && got && !SameSide(*want, *got, axis.low, axis.high)) return false;
+  }
+  return true;
+}
+
+// The styles the installed faces of `family` declare first, faces of normal
+// width first, each width lightest and upright first:
+// "Book, Oblique, Bold, Bold Oblique, Condensed, ...".
+std::string FamilyStyles(FcConfig* config, const std::string& family) {
+  FcPatternPtr pattern(FcPatternCreate());
+  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcObjectSetPtr objects(FcObjectSetBuild(FC_STYLE, FC_WEIGHT, FC_SLANT, FC_WIDTH, nullptr));
+  FcFontSetPtr fonts(FcFontList(config, pattern.get(), objects.get()));
+  struct Face {
+    double width, weight, slant;
+    std::string style;
+    // Normal width first, then lightest and upright first.
+    bool operator<(const Face& o) const {
+      return std::make_tuple(width != FC_WIDTH_NORMAL, width, weight, slant, style) <
+             std::make_tuple(o.width != FC_WIDTH_NORMAL, o.width, o.weight, o.slant, o.style);
+    }
+  };
+  std::vector<Face> faces;
+  for (int i = 0; fonts && i < fonts->nfont; ++i) {
+    FcPattern* font = fonts->fonts[i];
+    FcChar8* style = nullptr;
+    if (FcPatternGetString(font, FC_STYLE, 0, &style) != FcResultMatch) continue;
+    faces.push_back(Face{NumberOf(font, FC_WIDTH).value_or(100), NumberOf(font, FC_WEIGHT).value_or(80),
+                         NumberOf(font, FC_SLANT).value_or(0), reinterpret_cast<const char*>(style)});
+  }
+  std::sort(faces.begin(), faces.end());
+  std::string list;
+  std::vector<std::string> seen;
+  for (const Face& face : faces) {
+    if (std::find(seen.begin(), seen.end(), face.style) != seen.end()) continue;
+    seen.push_back(face.style);
+    list += (list.empty() ? "" : ", ") + face.style;
+  }
+  return list;
+}
+
+// Refuses a name whose elements fontconfig would drop or bend silently: a
+// word that is no style ("blod"), a property it does not know, or a style,
+// weight, slant or width the family has no face for.
+void CheckNameElements(const std::string& name, const std::string& family, FcPattern* match, FcConfig* config) {
+  for (const std::string& element : NameElements(name)) {
+    const size_t equals = element.find('=');
+    std::string problem;
+    if (equals == std::string::npos) {
+      int value = 0;
+      if (!FcNameConstant(reinterpret_cast<const FcChar8*>(element.c_str()), &value))
+        problem = "no style " + QuotedText(element);
+    } else if (const FcObjectType* type = FcNameGetObjectType(element.substr(0, equals).c_str());
+               type == nullptr || type->type == FcTypeUnknown) {
+      throw FontError("font " + QuotedText(name) + ": " + QuotedText(element.substr(0, equals)) +
+                      " is not a font property");
+    }
+    if (problem.empty()) {
+      FcPatternPtr asked(FcNameParse(reinterpret_cast<const FcChar8*>((":" + element).c_str())));
+      if (asked && !FaceHas(asked.get(), match)) problem = "no face for " + QuotedText(element);
+    }
+    if (problem.empty()) continue;
+    const std::string styles = FamilyStyles(config, family);
+    FcChar8* example = nullptr;
+    const std::string hint = FcPatternGetString(match, FC_STYLE, 0, &example) == FcResultMatch
+                                 ? "; name one as " + QuotedText(family + ":style=" + reinterpret_cast<char*>(example))
+                                 : "";
+    throw FontError("font " + QuotedText(name) + ": the family " + QuotedText(family) + " has " + problem +
+                    "; its styles are " + (styles.empty() ? "none" : styles) + hint);
+  }
 }
 
 FontLocation LocateByPattern(const std::string& name) {
@@ -56,9 +174,10 @@ FontLocation LocateByPattern(const std::string& name) {
   FcResult result = FcResultNoMatch;
   FcPatternPtr match(FcFontMatch(config.get(), pattern.get(), &result));
   if (!match || result != FcResultMatch) throw FontError("font " + QuotedText(name) + " not found");
-  if (!wanted.empty() && !DeclaresFamily(match.get(), reinterpret_cast<const FcChar8*>(wanted.c_str()))) {
+  if (!wanted.empty() && !DeclaresString(match.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(wanted.c_str()))) {
     throw FontError("font " + QuotedText(name) + " not found");
   }
+  if (!wanted.empty()) CheckNameElements(name, wanted, match.get(), config.get());
   FcChar8* file = nullptr;
   int index = 0;
   if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) {
@@ -66,6 +185,20 @@ FontLocation LocateByPattern(const std::string& name) {
   }
   FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
   return FontLocation{reinterpret_cast<const char*>(file), index};
+}
+
+// Throws unless FreeType reads the file as a font with scalable outlines.
+void CheckFontFile(const std::string& path) {
+  const std::string where = "font file " + QuotedText(path);
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) throw FontError("cannot start FreeType for " + where);
+  FT_Face face = nullptr;
+  const bool opened = FT_New_Face(library, path.c_str(), 0, &face) == 0;
+  const bool scalable = opened && FT_IS_SCALABLE(face) && face->units_per_EM != 0;
+  if (opened) FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  if (!opened) throw FontError(where + " is not a font that FreeType can read");
+  if (!scalable) throw FontError(where + " has no scalable outlines");
 }
 
 PointKind KindOfTag(unsigned char tag) {
@@ -96,6 +229,7 @@ FontLocation FindFont(const std::string& name_or_path) {
   if (!std::filesystem::is_regular_file(name_or_path, ec)) {
     throw FontError("font file " + QuotedText(name_or_path) + " not found");
   }
+  CheckFontFile(name_or_path);
   return FontLocation{name_or_path, 0};
 }
 
@@ -132,6 +266,11 @@ Font::Font(const FontLocation& location) : location_(location), faces_(std::make
   const int upem = int(faces_->face->units_per_EM);
   hb_font_set_scale(faces_->shaper, upem, upem);
   hb_font_make_immutable(faces_->shaper);
+  hb_font_extents_t extents{};
+  if (hb_font_get_h_extents(faces_->shaper, &extents)) {
+    ascender_ = extents.ascender;
+    descender_ = extents.descender;
+  }
 }
 
 Font::~Font() = default;
@@ -151,6 +290,11 @@ std::vector<ShapedGlyph> Font::Shape(std::string_view utf8) const {
   }
   hb_buffer_destroy(buffer);
   return glyphs;
+}
+
+bool Font::HasCharacter(char32_t c) const {
+  hb_codepoint_t glyph = 0;
+  return hb_font_get_nominal_glyph(faces_->shaper, c, &glyph) && glyph != 0;
 }
 
 double Font::NominalAdvance(uint32_t glyph_id) const { return hb_font_get_glyph_h_advance(faces_->shaper, glyph_id); }
@@ -182,13 +326,39 @@ std::shared_ptr<const Font> OpenFont(const std::string& name_or_path) {
   return std::make_shared<const Font>(FindFont(name_or_path));
 }
 
+FontCache::FontCache() : fallback_(std::make_unique<FontFallback>()) {}
+FontCache::~FontCache() = default;
+
 std::shared_ptr<const Font> FontCache::Get(const std::string& name_or_path) {
+  {
+    std::lock_guard lock(mutex_);
+    if (auto it = fonts_.find(name_or_path); it != fonts_.end()) return it->second;
+  }
+  auto font = OpenAt(FindFont(name_or_path));
   std::lock_guard lock(mutex_);
-  auto it = fonts_.find(name_or_path);
-  if (it != fonts_.end()) return it->second;
-  auto font = OpenFont(name_or_path);
-  fonts_.emplace(name_or_path, font);
-  return font;
+  return fonts_.emplace(name_or_path, font).first->second;
+}
+
+std::shared_ptr<const Font> FontCache::OpenAt(const FontLocation& location) {
+  const std::pair<std::string, int> key{location.file, location.index};
+  {
+    std::lock_guard lock(mutex_);
+    if (auto it = by_location_.find(key); it != by_location_.end()) return it->second;
+  }
+  // Opened without the lock: a race only opens the file twice.
+  auto font = std::make_shared<const Font>(location);
+  std::lock_guard lock(mutex_);
+  return by_location_.emplace(key, font).first->second;
+}
+
+std::shared_ptr<const Font> FontCache::FallbackFor(const std::string& name_or_path, char32_t c) {
+  const auto location = fallback_->FontFor(IsFontPath(name_or_path) ? std::string() : name_or_path, c);
+  if (!location) return nullptr;
+  try {
+    return OpenAt(*location);
+  } catch (const FontError&) {
+    return nullptr; // a font fontconfig lists but FreeType cannot open stands in for nothing
+  }
 }
 
 } // namespace minihost

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace minihost {
@@ -29,8 +30,11 @@ struct FontLocation {
 // A name containing a path separator or ending in a font file extension is a
 // path; anything else is a fontconfig pattern ("DejaVu Sans", "DejaVu Sans:bold").
 bool IsFontPath(std::string_view name);
-// Throws FontError when no installed font has the requested family (fontconfig
-// would otherwise substitute another family silently).
+// Throws FontError when no installed font has the requested family, or the
+// family has no face for a style the name asks for ("DejaVu Sans:blod",
+// "DejaVu Serif:light"; the message lists the family's styles), where
+// fontconfig would substitute silently; and when a path is not a font file
+// with scalable outlines.
 FontLocation FindFont(const std::string& name_or_path);
 
 // One point of a glyph contour, as the font stores it.
@@ -58,10 +62,15 @@ class Font {
 
   const FontLocation& location() const { return location_; }
   double units_per_em() const { return units_per_em_; }
+  // Above and below the baseline (the descender is negative), font units.
+  double ascender() const { return ascender_; }
+  double descender() const { return descender_; }
 
   // Shapes one line of UTF-8 text with the font's own features (kerning,
   // ligatures); script and direction are guessed from the text.
   std::vector<ShapedGlyph> Shape(std::string_view utf8) const;
+  // True when the font maps the character to a glyph of its own.
+  bool HasCharacter(char32_t c) const;
   // The glyph's advance before shaping adjusts it (no kerning).
   double NominalAdvance(uint32_t glyph_id) const;
   // The glyph's contours in the font's order, unhinted.
@@ -71,6 +80,7 @@ class Font {
   struct Faces;
   FontLocation location_;
   double units_per_em_ = 1000;
+  double ascender_ = 800, descender_ = -200;
   std::unique_ptr<Faces> faces_;
   mutable std::mutex mutex_; // the FreeType face is not safe to share between threads
 };
@@ -78,14 +88,26 @@ class Font {
 // Opens the font a layer names (family or path). Throws FontError.
 std::shared_ptr<const Font> OpenFont(const std::string& name_or_path);
 
-// Fonts opened once per name and kept.
+class FontFallback;
+
+// Fonts opened once per name and kept, and the fonts that stand in for the
+// characters a font lacks.
 class FontCache {
  public:
+  FontCache();
+  ~FontCache();
   std::shared_ptr<const Font> Get(const std::string& name_or_path); // throws FontError
+  // The installed font nearest to the font `name_or_path` names that has
+  // `c`, found as a host's text engine finds it (minihost/text/font_fallback.h);
+  // null when no installed font has it.
+  std::shared_ptr<const Font> FallbackFor(const std::string& name_or_path, char32_t c);
 
  private:
+  std::shared_ptr<const Font> OpenAt(const FontLocation& location);
   std::mutex mutex_;
   std::map<std::string, std::shared_ptr<const Font>> fonts_;
+  std::map<std::pair<std::string, int>, std::shared_ptr<const Font>> by_location_;
+  std::unique_ptr<FontFallback> fallback_;
 };
 
 } // namespace minihost

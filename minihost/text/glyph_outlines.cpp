@@ -118,10 +118,12 @@ std::vector<Outline> GlyphOutlines(const TextLayout& layout) {
   if (!layout.font) return outlines;
   for (size_t g = 0; g < layout.glyphs.size(); ++g) {
     const PlacedGlyph& glyph = layout.glyphs[g];
-    for (GlyphContour contour : layout.font->Contours(glyph.glyph_id)) {
+    const Font& font = *layout.fonts.at(glyph.font);
+    const double scale = layout.font_size / font.units_per_em();
+    for (GlyphContour contour : font.Contours(glyph.glyph_id)) {
       for (GlyphPoint& p : contour) {
-        p.x = glyph.x + p.x * layout.scale;
-        p.y = glyph.y - p.y * layout.scale; // font y grows upward, layer y downward
+        p.x = glyph.x + p.x * scale;
+        p.y = glyph.y - p.y * scale; // font y grows upward, layer y downward
       }
       const auto segments = ContourSegments(contour);
       if (segments.empty()) continue;

@@ -17,7 +17,7 @@ std::shared_ptr<const LayerText> TextCache::Text(const Layer& layer) {
     static const auto no_text = std::make_shared<const LayerText>();
     return no_text;
   }
-  Key key{layer.text, layer.font, layer.font_size, int(layer.justification), layer.line_spacing};
+  Key key{layer.text, layer.font, layer.font_size, int(layer.justification), layer.line_spacing, layer.box};
   {
     std::lock_guard lock(mutex_);
     if (auto it = entries_.find(key); it != entries_.end()) return it->second;

@@ -1,11 +1,13 @@
 // What the host knows about a layer's text, laid out once and kept: the layout,
 // its glyph outlines and their box. Kept per host; layers with the same text,
-// font, size, justification and line spacing share one entry.
+// font, size, justification, line spacing and box share one entry.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -39,7 +41,7 @@ class TextCache {
   void ForgetTexts();
 
  private:
-  using Key = std::tuple<std::string, std::string, double, int, double>;
+  using Key = std::tuple<std::string, std::string, double, int, double, std::optional<std::array<double, 2>>>;
   static constexpr size_t kMaxEntries = 64;
   FontCache fonts_;
   std::mutex mutex_;

@@ -6,6 +6,20 @@
 // about x = 0, and line k's baseline lies k x line_spacing x font_size below
 // the first. The layer's anchor point and position then place the text in the
 // composition (an anchor point of (0, 0) puts the origin at the position).
+//
+// Paragraph text (a layer with a box of width w and height h): the box is
+// centred on the origin, from (-w/2, -h/2) to (w/2, h/2). Each paragraph (a
+// part between line breaks) wraps into lines at most w wide
+// (minihost/text/line_breaks.h); each line is justified in the box: at its
+// left edge, its middle or its right edge. Spaces at a wrapped line's end
+// hang: they count for neither its width nor its justification. The first
+// baseline lies the font's ascender below the box's top, the next ones
+// line_spacing x font_size apart; a line whose descender would reach below
+// the box's bottom is not laid out, nor is any after it.
+//
+// Every character is drawn by the layer's font when it has it, otherwise by
+// the installed font that stands in for it (minihost/text/font_runs.h); each
+// run of one font is shaped on its own.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +36,7 @@ struct PlacedGlyph {
   uint32_t glyph_id = 0;
   uint32_t cluster = 0; // byte offset in the layer's text of the glyph's first character
   int line = 0;
+  size_t font = 0;     // index in the layout's fonts
   double x = 0, y = 0; // the glyph's origin in layer pixels (y on the baseline)
   double advance = 0;  // shaped advance in pixels (kerning included)
 };
@@ -35,17 +50,21 @@ struct TextLine {
 };
 
 struct TextLayout {
-  std::shared_ptr<const Font> font; // null for a layer without text
-  double font_size = 0;             // pixels per em
-  double scale = 0;                 // pixels per font unit
-  std::vector<PlacedGlyph> glyphs;  // in text order, line by line
+  std::shared_ptr<const Font> font;               // the layer's font; null for a layer without text
+  std::vector<std::shared_ptr<const Font>> fonts; // the fonts glyphs are drawn with; the layer's first
+  double font_size = 0;                           // pixels per em
+  double scale = 0;                               // pixels per font unit of the layer's font
+  std::vector<PlacedGlyph> glyphs;                // in text order, line by line
   std::vector<TextLine> lines;
+  std::vector<char32_t> missing; // characters no installed font has, each once
 };
 
 // Splits text at its line breaks ("\n", "\r\n" or "\r"); always one line at least.
 std::vector<std::string_view> SplitLines(std::string_view text);
-// Where a line of the given width starts for a justification.
+// Where a line of the given width starts for a justification: about x = 0,
+// or in a box of width `box_width` centred on it.
 double LineStartX(Justification justification, double width);
+double BoxLineStartX(Justification justification, double width, double box_width);
 
 // A solid layer, or a text layer whose font size is not positive, gives an
 // empty layout. Throws FontError when the layer's font cannot be found.

@@ -113,7 +113,7 @@ TEST(CliJobsTest, AFailingFrameStopsTheOthersAndItsFailureIsTheOneThreadFailure)
   };
   const auto single = render(kOneThread);
   ASSERT_EQ(single.exit_code, 2) << single.err;
-  EXPECT_NE(single.err.find("frame 2: the layer frame is too large"), std::string::npos) << single.err;
+  EXPECT_NE(single.err.find("fails.json: layer: frame 2: the text layer's frame is"), std::string::npos) << single.err;
   for (const Split& split : {Split{2, 1}, Split{3, 1}, Split{1, 3}, Split{2, 2}}) {
     SCOPED_TRACE(split.Dir());
     const auto run = render(split);

@@ -26,12 +26,14 @@
 #include "tools/ravelline_render/ffmpeg_encoders.h"
 #include "tools/ravelline_render/fill_color_notes.h"
 #include "tools/ravelline_render/frame_range.h"
+#include "tools/ravelline_render/layer_frame_limit.h"
 #include "tools/ravelline_render/module_session.h"
 #include "tools/ravelline_render/png_output.h"
 #include "tools/ravelline_render/render_workers.h"
 #include "tools/ravelline_render/scene_document.h"
 #include "tools/ravelline_render/scene_project.h"
 #include "tools/ravelline_render/scene_save.h"
+#include "tools/ravelline_render/text_coverage.h"
 #include "tools/ravelline_render/tool_errors.h"
 
 namespace ravelline_render {
@@ -189,32 +191,28 @@ void PressButton(minihost::Host& host, const std::string& given, const SceneDocu
 // The UI update renders the layer at the host's current frame for the
 // fill-colour detection; a frame the host cannot allocate would only show
 // there as the module's error, so it is caught first.
-void CheckLayerFrameForUiUpdate(minihost::Host& host) {
-  const minihost::Project& project = host.project();
-  const int frame = project.comp.current_frame;
-  const double seconds = minihost::Seconds(minihost::CompTimeOfFrame(project.comp, frame));
+void CheckLayerFrameForUiUpdate(minihost::Host& host, const SceneDocument& document) {
   try {
-    const minihost::FrameGeometry geometry =
-        minihost::LayerFrameAt(project, minihost::HostTextCache(host), seconds, 1.0, 1.0);
-    if (!minihost::WorldSizeAllowed(geometry.width, geometry.height))
-      throw InputError("frame " + std::to_string(frame + 1) + ": the layer frame is too large: " +
-                       std::to_string(geometry.width) + " x " + std::to_string(geometry.height));
+    if (auto limit = LayerFrameLimitText(document, host, host.project().comp.current_frame + 1, 1))
+      throw InputError(*limit);
   } catch (const minihost::FontError& e) {
-    throw InputError(std::string("layer.font: ") + e.what());
+    throw InputError(SceneErrorText(document, SceneValueError("layer.font", e.what())));
   }
 }
 
-minihost::FrameResult RenderOneFrame(minihost::Host& host, int frame, int downsample, const minihost::Layer* kept) {
+minihost::FrameResult RenderOneFrame(minihost::Host& host, const SceneDocument& document, int frame, int downsample,
+                                     const minihost::Layer* kept) {
   minihost::FrameOptions options;
   options.downsample_x = options.downsample_y = PF_RationalScale{1, A_u_long(downsample)};
   try {
     return minihost::RenderQueuedFrame(host, frame - 1, options, kept);
   } catch (const minihost::FontError& e) {
-    throw InputError("frame " + std::to_string(frame) + ": " + e.what());
+    throw InputError(document.source + ": frame " + std::to_string(frame) + ": " + e.what());
   } catch (const minihost::RenderHangError& e) {
     throw RenderError("frame " + std::to_string(frame) + ": " + e.what());
   } catch (const minihost::FrameError& e) {
-    throw InputError("frame " + std::to_string(frame) + ": " + e.what());
+    if (auto limit = LayerFrameLimitText(document, host, frame, downsample)) throw InputError(*limit);
+    throw InputError(document.source + ": frame " + std::to_string(frame) + ": " + e.what());
   }
 }
 
@@ -236,6 +234,9 @@ void SetUpInstances(minihost::Host& host, const SceneDocument& document, const S
     });
     const FillColorSite site = FillColorSiteOf(host, document, setup, effect, detect_pressed);
     NoteFillColor(site, notes);
+    // The UI update renders the layer for the fill-colour detection (see CheckLayerFrameForUiUpdate).
+    if (auto limit = TextLayerFrameLimitText(document, host, entry.comp, entry.layer, comp->current_frame + 1, 1))
+      throw InputError(*limit);
     CheckFillColorCommand(host, site, "the parameter UI update of " + entry.values.path,
                           minihost::SendUpdateParamsUI(host), false);
     CheckHostBalanced(host, "the parameter UI update");
@@ -264,7 +265,7 @@ void PrepareHost(minihost::Host& host, const RenderRequest& request, const Scene
   });
   const FillColorSite site = FillColorSiteOf(host, document, setup, host.project().effect(), detect_pressed);
   NoteFillColor(site, notes);
-  CheckLayerFrameForUiUpdate(host);
+  CheckLayerFrameForUiUpdate(host, document);
   CheckFillColorCommand(host, site, "the parameter UI update", minihost::SendUpdateParamsUI(host), false);
   CheckHostBalanced(host, "the parameter UI update");
   if (request.press_button) PressButton(host, *request.press_button, document, setup);
@@ -303,7 +304,9 @@ void RenderShare(minihost::Host& host, const Job& job, const FrameShare& share, 
   for (int frame = share.first; frame <= share.last; frame += share.step) frames.push_back(frame - 1);
   minihost::QueueOptions options;
   options.render_threads = std::min(render_threads, int(frames.size()));
-  options.render = [&](int frame) { return RenderOneFrame(host, frame + 1, job.request.downsample, kept); };
+  options.render = [&](int frame) {
+    return RenderOneFrame(host, job.document, frame + 1, job.request.downsample, kept);
+  };
   const auto output_of = [&](minihost::FrameResult& result) {
     return (job.request.output == FrameOutput::kLayer ? *result.layer_output : *result.comp_frame).View();
   };
@@ -452,6 +455,7 @@ RenderReport RunRenderJob(const RenderRequest& request, std::ostream& notes) {
   }
   const SceneDocument document = LoadDocument(request);
   const SceneSetup setup = WithSceneSource(document, [&] { return ReadSceneSetup(document.json, document.dir); });
+  NoteMissingCharacters(document, setup, notes);
   std::optional<FrameRange> requested;
   if (request.frames) requested = ParseFrameRange(*request.frames);
   Job job{request, document, setup,

@@ -27,6 +27,7 @@ constexpr NumberRange kCoordinate{-1e6, 1e6, "pixels"};
 constexpr NumberRange kScale{-1e5, 1e5, "percent"};
 constexpr NumberRange kRotation{-1e6, 1e6, "degrees"};
 constexpr NumberRange kFrameMargin{0.0, 4096.0, "pixels"};
+constexpr NumberRange kBoxSide{1.0, 32768.0, "pixels"};
 constexpr NumberRange kOpacity{0.0, 100.0, "percent"};
 constexpr size_t kMaxFontNameBytes = 1024;
 constexpr std::string_view kTransparent = "transparent"; // a composition's background without a colour
@@ -110,6 +111,13 @@ void CheckFont(const std::string& font, const std::string& path) {
   }
 }
 
+// [width, height]: the box paragraph text wraps in.
+std::array<double, 2> ReadBox(const JsonNode& node) {
+  if (!node->is_array() || node->size() != 2)
+    ThrowValueError(node, "expected a box [width, height] in pixels, got " + DescribeValue(*node));
+  return {ReadNumber(ElementAt(node, 0), kBoxSide), ReadNumber(ElementAt(node, 1), kBoxSide)};
+}
+
 std::string ReadFont(const JsonNode& node) {
   std::string font = ReadString(node, kMaxFontNameBytes);
   if (font.empty()) ThrowValueError(node, "expected a font family or a font file, got an empty string");
@@ -151,7 +159,7 @@ std::vector<std::string_view> LayerKeys(std::string_view type, bool layered) {
   if (layered) keys.insert(keys.end(), {"name", "parent", "out_point", "opacity", "blend_mode", "effects"});
   if (type == "text") {
     keys.insert(keys.end(),
-                {"text", "font", "font_size", "fill_color", "justification", "line_spacing", "frame_margin"});
+                {"text", "font", "font_size", "fill_color", "justification", "line_spacing", "box", "frame_margin"});
   } else if (type == "solid") {
     keys.insert(keys.end(), {"width", "height", "color"});
   } else if (type == "image" || type == "video") {
@@ -227,6 +235,7 @@ minihost::Layer ReadLayer(const JsonNode& node, const minihost::Composition& com
     ReadIf(node, "fill_color", [&](const JsonNode& n) { layer.fill_color = ReadOpaqueColor(n); });
     ReadIf(node, "justification", [&](const JsonNode& n) { layer.justification = ReadJustification(n); });
     ReadIf(node, "line_spacing", [&](const JsonNode& n) { layer.line_spacing = ReadNumber(n, kLineSpacing); });
+    ReadIf(node, "box", [&](const JsonNode& n) { layer.box = ReadBox(n); });
     ReadIf(node, "frame_margin", [&](const JsonNode& n) { layer.frame_margin = ReadNumber(n, kFrameMargin); });
   } else if (type == "image" || type == "video") {
     layer.type = type == "image" ? minihost::LayerType::kImage : minihost::LayerType::kVideo;
@@ -406,6 +415,7 @@ nlohmann::ordered_json LayerJson(const minihost::Layer& layer) {
     j["fill_color"] = ColorText(layer.fill_color[0], layer.fill_color[1], layer.fill_color[2]);
     j["justification"] = JustificationText(layer.justification);
     j["line_spacing"] = NumberJson(layer.line_spacing);
+    if (layer.box) j["box"] = Ordered::array({NumberJson((*layer.box)[0]), NumberJson((*layer.box)[1])});
     j["frame_margin"] = NumberJson(layer.frame_margin);
   }
   j["in_point"] = NumberJson(layer.in_point);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -145,6 +146,22 @@ TEST_F(TextUnitsHostTest, WordsGiveTwoUnits) {
 
 TEST_F(TextUnitsHostTest, TwoLinesGiveLineNumbersZeroAndOne) {
   SetText("Hello\nworld");
+  std::vector<TextUnit> units;
+  ASSERT_EQ(Build(DELAY_MODE_CHARACTERS, 0, 0, units), PF_Err_NONE);
+  ASSERT_EQ(units.size(), 10u);
+  for (size_t k = 0; k < units.size(); ++k) EXPECT_EQ(units[k].line, k < 5 ? 0 : 1) << "unit " << k;
+  std::vector<TextUnit> words;
+  ASSERT_EQ(Build(DELAY_MODE_WORDS, 0.3 * host.project().layer().font_size, 0, words), PF_Err_NONE);
+  ASSERT_EQ(words.size(), 2u);
+  EXPECT_EQ(words[0].line, 0);
+  EXPECT_EQ(words[1].line, 1);
+}
+
+TEST_F(TextUnitsHostTest, LinesWrappedInABoxAreLinesAsBrokenOnesAre) {
+  SetText("Hello world");
+  const double width = HostText().layout.lines.at(0).width;
+  host.project().layer().box = std::array<double, 2>{0.7 * width, 10 * host.project().layer().font_size};
+  ASSERT_EQ(HostText().layout.lines.size(), 2u) << "the box wraps the text after its space";
   std::vector<TextUnit> units;
   ASSERT_EQ(Build(DELAY_MODE_CHARACTERS, 0, 0, units), PF_Err_NONE);
   ASSERT_EQ(units.size(), 10u);

@@ -1,0 +1,201 @@
+// Text as a new user writes it: Chinese and emoji render, a character no font
+// has is named, font styles are checked, font and frame errors name the scene
+// file, and paragraph text wraps inside its box.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "cli_tool_runner.h"
+#include "tools/ravelline_render/png_output.h"
+#include "tools/ravelline_render/text_coverage.h"
+
+namespace {
+
+using ravelline_test::FrameName;
+using ravelline_test::ReadWholeFile;
+using ravelline_test::RunTool;
+using ravelline_test::ScratchDir;
+
+// The columns and rows of a frame's lit pixels.
+struct LitSpan {
+  int min_x = 1 << 30, max_x = -1, min_y = 1 << 30, max_y = -1;
+  long count = 0;
+};
+
+LitSpan LitPixels(const std::filesystem::path& png) {
+  const auto image = ravelline_render::ReadPng(png);
+  const PF_EffectWorld view = image->View();
+  LitSpan span;
+  for (A_long y = 0; y < view.height; ++y) {
+    const PF_Pixel8* row = minihost::PixelRow8(view, y);
+    for (A_long x = 0; x < view.width; ++x) {
+      if (std::max({row[x].red, row[x].green, row[x].blue}) < 64) continue;
+      span.min_x = std::min(span.min_x, int(x));
+      span.max_x = std::max(span.max_x, int(x));
+      span.min_y = std::min(span.min_y, int(y));
+      span.max_y = std::max(span.max_y, int(y));
+      ++span.count;
+    }
+  }
+  return span;
+}
+
+std::string Scene(const std::string& layer) {
+  return R"({"composition": {"width": 400, "height": 300, "frame_rate": 10, "duration": 0.2},
+             "layer": )" +
+         layer + R"(, "effect": {"DELAY_FRAMES": 0}})";
+}
+
+ravelline_test::ToolRun Render(const ScratchDir& scratch, const std::string& scene_text,
+                               std::vector<std::string> more = {}) {
+  const auto scene = scratch.Write("scene.json", scene_text);
+  std::vector<std::string> args{scene.string(), "-o", (scratch / "out").string(), "--video", "none", "--frames", "2"};
+  args.insert(args.end(), more.begin(), more.end());
+  return RunTool(args, scratch);
+}
+
+size_t Lines(const std::string& text) { return size_t(std::count(text.begin(), text.end(), '\n')); }
+
+TEST(CliTextTest, ChineseAndEmojiRenderWithoutAWord) {
+  ScratchDir scratch;
+  const auto run = Render(scratch, Scene(R"({"text": "你好世界 🦄", "font_size": 64})"), {"-q"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const LitSpan lit = LitPixels(scratch / "out" / FrameName(2));
+  EXPECT_GT(lit.count, 2000);
+  EXPECT_GT(lit.max_x - lit.min_x, 4 * 64) << "five characters side by side";
+}
+
+TEST(CliTextTest, ACharacterNoFontHasIsNamedOnceAndTheRenderGoesOn) {
+  ScratchDir scratch;
+  const auto run = Render(scratch, Scene(R"({"text": "a\u0378b\u0378c", "font_size": 64})"), {"-q"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(std::filesystem::exists(scratch / "out" / FrameName(2)));
+
+  const auto loud = Render(scratch, Scene(R"({"text": "a\u0378b\u0378c", "font_size": 64})"));
+  EXPECT_EQ(loud.exit_code, 0) << loud.err;
+  const std::string expected = "ravelline-render: warning: " + (scratch / "scene.json").string() +
+                               ": layer.text: no installed font has U+0378 (\u0378); it shows as a missing-glyph box\n";
+  EXPECT_EQ(loud.err.substr(0, loud.err.find('\n') + 1), expected);
+  EXPECT_EQ(loud.err.find("U+0378", loud.err.find("U+0378") + 1), std::string::npos) << "named once: " << loud.err;
+}
+
+TEST(CliTextTest, ManyMissingCharactersAreCountedAfterTheFirstFew) {
+  ScratchDir scratch;
+  // Twelve characters unassigned in Unicode 15, from gaps in the Greek and Armenian blocks.
+  const std::string text = R"(\u0378\u0379\u0380\u0381\u0382\u0383\u038b\u038d\u03a2\u0530\u0557\u0558)";
+  const auto run = Render(scratch, Scene(R"({"text": ")" + text + R"(", "font_size": 32})"));
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  size_t warnings = 0;
+  for (size_t at = run.err.find("warning:"); at != std::string::npos; at = run.err.find("warning:", at + 1)) ++warnings;
+  EXPECT_EQ(warnings, ravelline_render::kMaxMissingCharacterLines + 1) << run.err;
+  EXPECT_NE(run.err.find("U+0383"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("and 4 more characters that no installed font has"), std::string::npos) << run.err;
+}
+
+struct FontRefusal {
+  const char* name;
+  std::string scene;
+  std::vector<std::string> parts; // of the one error line
+};
+
+void PrintTo(const FontRefusal& refusal, std::ostream* out) { *out << refusal.name; }
+
+class CliFontRefusalTest : public ::testing::TestWithParam<FontRefusal> {};
+
+TEST_P(CliFontRefusalTest, EndsWithOneLineNamingTheSceneFileAndTheKey) {
+  ScratchDir scratch;
+  const std::string not_a_font = scratch.Write("notes.ttf", "plain text\n").string();
+  std::string scene = GetParam().scene;
+  if (const size_t at = scene.find("{notes}"); at != std::string::npos) scene.replace(at, 7, not_a_font);
+  const auto run = Render(scratch, scene, {"-q"});
+  EXPECT_EQ(run.exit_code, 2) << run.err;
+  ASSERT_EQ(Lines(run.err), 1u) << run.err;
+  EXPECT_EQ(run.err.rfind("ravelline-render: " + (scratch / "scene.json").string() + ": ", 0), 0u) << run.err;
+  for (const std::string& part : GetParam().parts) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
+}
+
+const FontRefusal kFontRefusals[] = {
+    {"UnknownStyle",
+     Scene(R"({"font": "DejaVu Sans:blod"})"),
+     {"layer.font: font \"DejaVu Sans:blod\"", "has no style \"blod\"", "Book", "Bold Oblique"}},
+    {"StyleTheFamilyLacks", Scene(R"({"font": "DejaVu Serif:light"})"), {"layer.font:", "\"light\"", "Bold Italic"}},
+    {"PathThatIsNotAFont", Scene(R"({"font": "{notes}"})"), {"layer.font: font file", "is not a font"}},
+    {"LayerOfAScene",
+     R"({"composition": {"duration": 0.2}, "layers": [{"name": "t", "font": "DejaVu Sans:blod"}]})",
+     {"layers[0].font:", "has no style \"blod\""}},
+    {"FamilyMissing", Scene(R"({"font": "No Such Family Anywhere"})"), {"layer.font: font", "not found"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliFontRefusalTest, ::testing::ValuesIn(kFontRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliTextTest, ALayerFrameBeyondTheLimitNamesTheSceneTheLimitAndTheKeys) {
+  const std::string line = std::string(5000, 'x');
+  const struct {
+    const char* what;
+    std::string scene;
+    std::string layer_path;
+  } cases[] = {
+      {"a scene of one layer", Scene(R"({"text": ")" + line + R"(", "font_size": 96})"), "layer"},
+      {"a layer with an effect in a scene of layers",
+       R"({"composition": {"duration": 0.2}, "layers": [{"name": "s", "type": "solid"},
+                                                          {"name": "t", "text": ")" +
+           line + R"(", "effects": [{}]}]})",
+       "layers[1]"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir scratch;
+    const auto run = Render(scratch, c.scene, {"-q"});
+    EXPECT_EQ(run.exit_code, 2) << c.what << ": " << run.err;
+    ASSERT_EQ(Lines(run.err), 1u) << c.what << ": " << run.err;
+    const std::vector<std::string> parts{(scratch / "scene.json").string() + ": " + c.layer_path + ": frame 1: ",
+                                         "32768 pixels a side",
+                                         "268435456 pixels in all",
+                                         "text",
+                                         "font_size",
+                                         "frame_margin",
+                                         "box"};
+    for (const std::string& part : parts) EXPECT_NE(run.err.find(part), std::string::npos) << part << " in " << run.err;
+  }
+}
+
+TEST(CliTextTest, ParagraphTextWrapsInsideItsBoxWhereLongPointTextRunsOff) {
+  const std::string text =
+      "A paragraph of some length runs on and on across the frame, past its right edge, unless its layer gives it "
+      "a box to wrap in; then it breaks into lines between its words and stays inside.";
+  ScratchDir scratch;
+  const auto point =
+      Render(scratch, Scene(R"({"text": ")" + text + R"(", "font_size": 24, "justification": "left"})"), {"-q"});
+  ASSERT_EQ(point.exit_code, 0) << point.err;
+  const LitSpan long_line = LitPixels(scratch / "out" / FrameName(2));
+  EXPECT_GE(long_line.max_x, 390) << "the point text runs off the right edge";
+
+  const auto boxed = Render(
+      scratch, Scene(R"({"text": ")" + text + R"(", "font_size": 24, "justification": "left", "box": [240, 200]})"),
+      {"-q", "--save-project", (scratch / "saved.json").string()});
+  ASSERT_EQ(boxed.exit_code, 0) << boxed.err;
+  const LitSpan paragraph = LitPixels(scratch / "out" / FrameName(2));
+  // The box spans x 80 to 320 and y 50 to 250 about the composition's centre.
+  EXPECT_GE(paragraph.min_x, 80);
+  EXPECT_LE(paragraph.max_x, 320);
+  EXPECT_GE(paragraph.min_y, 50);
+  EXPECT_LE(paragraph.max_y, 250);
+  EXPECT_GT(paragraph.max_y - paragraph.min_y, 5 * 24) << "several lines";
+  const auto saved = nlohmann::json::parse(ReadWholeFile(scratch / "saved.json"));
+  EXPECT_EQ(saved["layer"]["box"], nlohmann::json::array({240, 200}));
+}
+
+TEST(CliTextTest, ABoxMustBeTwoSizes) {
+  for (const std::string box : {"[0, 10]", "[100]", "\"wide\"", "[100, 40000]"}) {
+    ScratchDir scratch;
+    const auto run = Render(scratch, Scene(R"({"box": )" + box + "}"), {"-q"});
+    EXPECT_EQ(run.exit_code, 2) << box << ": " << run.err;
+    EXPECT_EQ(Lines(run.err), 1u) << run.err;
+    EXPECT_NE(run.err.find("layer.box"), std::string::npos) << box << ": " << run.err;
+  }
+}
+
+} // namespace
