@@ -3,15 +3,20 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <numeric>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
+#include "minihost/footage/frame_source.h"
 #include "minihost/host.h"
 #include "minihost/render/render_threads.h"
+#include "minihost/text/font.h"
 
 namespace minihost {
 namespace {
@@ -22,7 +27,9 @@ struct SharedEntry {
   bool done = false;
   int waiters = 0;
   std::optional<SharedImage> result; // for the waiters
-  std::exception_ptr failure;
+  // Throws, on a waiting thread, an exception of its own like the render's:
+  // one exception object is never shared between threads.
+  std::function<void()> throw_failure;
 };
 
 struct SharedRendersState {
@@ -33,6 +40,28 @@ struct SharedRendersState {
 };
 
 constexpr auto kWatchInterval = std::chrono::milliseconds(20);
+
+// What the exception being handled was, as a function that throws a new one
+// like it.
+std::function<void()> FailureLikeCurrent() {
+  try {
+    throw;
+  } catch (const RenderHangError& e) {
+    return [text = std::string(e.what())] { throw RenderHangError(text); };
+  } catch (const FrameError& e) {
+    return [text = std::string(e.what())] { throw FrameError(text); };
+  } catch (const FontError& e) {
+    return [text = std::string(e.what())] { throw FontError(text); };
+  } catch (const FootageError& e) {
+    return [text = std::string(e.what())] { throw FootageError(text); };
+  } catch (const std::bad_alloc&) {
+    return [] { throw std::bad_alloc(); };
+  } catch (const std::exception& e) {
+    return [text = std::string(e.what())] { throw std::runtime_error(text); };
+  } catch (...) {
+    return [] { throw std::runtime_error("an unknown failure"); };
+  }
+}
 
 SharedImage CopyImage(const SharedImage& image) {
   SharedImage copy;
@@ -76,10 +105,9 @@ SharedImage AwaitShared(Host& host, SharedRendersState& state, std::unique_lock<
     }
   }
   --entry.waiters;
-  const std::exception_ptr failure = entry.failure;
-  lock.unlock(); // once done, the entry's result is only read
+  lock.unlock(); // once done, the entry is only read
   NoteRenderWait(host, {}, "");
-  if (failure) std::rethrow_exception(failure);
+  if (entry.throw_failure) entry.throw_failure();
   return CopyImage(*entry.result);
 }
 
@@ -123,10 +151,12 @@ SharedImage RenderShared(Host& host, const SharedRenderKey& key, const std::stri
   CountRenderProgress(host); // a waiter watches this thread's progress
   std::optional<SharedImage> result;
   std::exception_ptr failure;
+  std::function<void()> throw_failure;
   try {
     result = render();
   } catch (...) {
     failure = std::current_exception();
+    throw_failure = FailureLikeCurrent();
   }
   // No thread comes to wait once the entry is out of the list; the copy for
   // those that wait is made outside the lock.
@@ -140,12 +170,12 @@ SharedImage RenderShared(Host& host, const SharedRenderKey& key, const std::stri
     try {
       entry->result = CopyImage(*result);
     } catch (...) {
-      entry->failure = std::current_exception();
+      throw_failure = FailureLikeCurrent();
     }
   }
   {
     std::lock_guard lock(state.mutex);
-    if (failure) entry->failure = failure;
+    entry->throw_failure = std::move(throw_failure);
     entry->done = true;
   }
   state.finished.notify_all();

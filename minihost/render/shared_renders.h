@@ -52,8 +52,9 @@ struct SharedImage {
 };
 
 // `render()`'s result, or a copy of the result of the same render that
-// another thread is doing (`what` names it in a hang's message). An
-// exception of the render reaches every thread that waited for it.
+// another thread is doing (`what` names it in a hang's message). A failure of
+// the render reaches every thread that waited for it, as an exception of the
+// same kind and message (each thread its own).
 SharedImage RenderShared(Host& host, const SharedRenderKey& key, const std::string& what,
                          const std::function<SharedImage()>& render);
 
