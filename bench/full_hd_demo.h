@@ -3,12 +3,18 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
 
+#include "minihost/host.h"
 #include "tools/ravelline_render/demo_scene.h"
+#include "tools/ravelline_render/render_job.h"
 
 namespace ravelline_bench {
 
@@ -33,6 +39,21 @@ inline std::filesystem::path WriteFullHdDemo(const std::filesystem::path& dir) {
   const std::filesystem::path file = dir / "demo_1080p.json";
   std::ofstream(file) << scene.dump(2);
   return file;
+}
+
+// `host` set up with the 1920 x 1080 demo as the renderer sets a scene up
+// (the module at RAVELLINE_MODULE_PATH), the scene file written to a
+// temporary folder and removed again.
+inline void PrepareFullHdDemoHost(minihost::Host& host) {
+  std::string folder = (std::filesystem::temp_directory_path() / "ravelline-bench-XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr) std::abort();
+  ravelline_render::RenderRequest request;
+  request.scene = WriteFullHdDemo(folder);
+  request.module_path = RAVELLINE_MODULE_PATH;
+  std::ostringstream notes;
+  ravelline_render::PrepareSceneHost(host, request, notes);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
 }
 
 // A whole run of the demo per iteration, repeated three times: the medians

@@ -30,17 +30,9 @@ namespace {
 struct DemoFrames {
   std::vector<std::unique_ptr<minihost::WorldBuffer>> frames;
   DemoFrames() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ravelline-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
     minihost::Host host;
-    ravelline_render::RenderRequest request;
-    request.scene = ravelline_bench::WriteFullHdDemo(pattern);
-    request.module_path = RAVELLINE_MODULE_PATH;
-    std::ostringstream notes;
-    ravelline_render::PrepareSceneHost(host, request, notes);
+    ravelline_bench::PrepareFullHdDemoHost(host);
     for (const int frame : {15, 45, 80}) frames.push_back(std::move(minihost::RenderFrameAt(host, frame).comp_frame));
-    std::error_code ec;
-    std::filesystem::remove_all(pattern, ec);
   }
 };
 

@@ -37,25 +37,12 @@ double ProcessCpuSeconds() {
          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
-const std::filesystem::path& DemoScene() {
-  static const std::filesystem::path scene = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ravelline-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    return ravelline_bench::WriteFullHdDemo(pattern);
-  }();
-  return scene;
-}
-
 void BM_DemoFrames(benchmark::State& state) {
   const int render_threads = int(state.range(0));
   const int pixel_threads = int(state.range(1));
   minihost::Host host;
   host.pixel_threads = pixel_threads;
-  ravelline_render::RenderRequest request;
-  request.scene = DemoScene();
-  request.module_path = RAVELLINE_MODULE_PATH;
-  std::ostringstream notes;
-  ravelline_render::PrepareSceneHost(host, request, notes);
+  ravelline_bench::PrepareFullHdDemoHost(host);
   std::vector<int> frames(kFrames);
   std::iota(frames.begin(), frames.end(), 0);
   minihost::QueueOptions options;

@@ -68,6 +68,15 @@ LayerImage FootageImage(Host& host, const Layer& layer, double layer_seconds, do
 // The layer's time in seconds at `comp_time`.
 double LayerSeconds(const Layer& layer, const A_Time& comp_time) { return Seconds(CompToLayerTime(layer, comp_time)); }
 
+// A module's failure in the render: the first one is kept, with its message
+// and out_flags.
+void KeepFirstFailure(CompRender& render, PF_Err err, const std::string& return_msg, PF_OutFlags out_flags) {
+  if (err == PF_Err_NONE || render.err != PF_Err_NONE) return;
+  render.err = err;
+  render.return_msg = return_msg;
+  render.err_out_flags = out_flags;
+}
+
 // "1.5 s": a time in a hang's message.
 std::string SecondsText(double seconds) {
   char text[32];
@@ -122,11 +131,7 @@ LayerImage PrecompImage(Host& host, CompRender& render, const Layer& layer, cons
     image.err_out_flags = inner_render.err_out_flags;
     return image;
   });
-  if (shared.err != PF_Err_NONE && render.err == PF_Err_NONE) {
-    render.err = shared.err;
-    render.return_msg = shared.return_msg;
-    render.err_out_flags = shared.err_out_flags;
-  }
+  KeepFirstFailure(render, shared.err, shared.return_msg, shared.err_out_flags);
   return std::move(shared.image);
 }
 
@@ -255,11 +260,7 @@ std::unique_ptr<WorldBuffer> RenderComposition(Host& host, CompRender& render, C
         render.times = outcome.times;
       }
       if (outcome.err != PF_Err_NONE) {
-        if (render.err == PF_Err_NONE) {
-          render.err = outcome.err;
-          render.return_msg = outcome.return_msg;
-          render.err_out_flags = outcome.out_flags;
-        }
+        KeepFirstFailure(render, outcome.err, outcome.return_msg, outcome.out_flags);
         failed = true;
         break;
       }

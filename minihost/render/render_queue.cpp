@@ -129,15 +129,19 @@ class Queue {
 } // namespace
 
 FrameResult RenderQueuedFrame(Host& host, int frame, const FrameOptions& options, const Layer* kept_layer) {
+  const auto throw_hang = [&] {
+    if (std::optional<std::string> hang = TakeRenderHang(host)) throw RenderHangError(*hang);
+  };
   TakeRenderHang(host); // one of an earlier frame has been said
+  FrameResult result;
   try {
-    FrameResult result = RenderFrameAt(host, frame, options, kept_layer);
-    if (std::optional<std::string> hang = TakeRenderHang(host)) throw RenderHangError(*hang);
-    return result;
+    result = RenderFrameAt(host, frame, options, kept_layer);
   } catch (...) { // a failure the hang brought about: the hang says more
-    if (std::optional<std::string> hang = TakeRenderHang(host)) throw RenderHangError(*hang);
+    throw_hang();
     throw;
   }
+  throw_hang();
+  return result;
 }
 
 void RenderQueue(Host& host, std::span<const int> frames, const QueueOptions& options,

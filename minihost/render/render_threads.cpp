@@ -30,19 +30,16 @@ struct RenderThreadsState {
   int unnamed = 0;
 };
 
-// The progress counter of the calling thread, and the host it counts for.
-struct ThreadProgress {
-  const Host* host = nullptr;
-  std::shared_ptr<std::atomic<std::uint64_t>> counter;
-};
-thread_local ThreadProgress thread_progress;
+// The progress counter of the calling thread: that of the host it last
+// registered with.
+thread_local std::shared_ptr<std::atomic<std::uint64_t>> thread_progress;
 
 // The calling thread's state (the lock held), made on first use with a name
 // of its own.
-ThreadState& ThisThread(Host& host, RenderThreadsState& state) {
+ThreadState& ThisThread(RenderThreadsState& state) {
   auto [it, added] = state.threads.try_emplace(std::this_thread::get_id());
   if (added) it->second.name = "thread " + std::to_string(++state.unnamed);
-  if (thread_progress.counter != it->second.progress) thread_progress = {&host, it->second.progress};
+  if (thread_progress != it->second.progress) thread_progress = it->second.progress;
   return it->second;
 }
 
@@ -59,39 +56,39 @@ std::string CompositionName(const Project& project, const Composition* comp) {
 RenderThreadScope::RenderThreadScope(Host& host, std::string name) : host_(host) {
   RenderThreadsState& state = host.State<RenderThreadsState>();
   std::lock_guard lock(state.mutex);
-  ThreadState& thread = ThisThread(host, state);
+  ThreadState& thread = ThisThread(state);
   thread = ThreadState{}; // a thread id of a thread that ended may come again
   thread.name = std::move(name);
-  thread_progress = {&host, thread.progress};
+  thread_progress = thread.progress;
 }
 
 RenderThreadScope::~RenderThreadScope() {
   RenderThreadsState& state = host_.State<RenderThreadsState>();
   std::lock_guard lock(state.mutex);
   state.threads.erase(std::this_thread::get_id());
-  thread_progress = {};
+  thread_progress.reset();
 }
 
 void CountRenderProgress(Host& host) {
   RenderThreadsState& state = host.State<RenderThreadsState>();
   std::lock_guard lock(state.mutex);
-  ThisThread(host, state);
+  ThisThread(state);
 }
 
 void NoteRenderThreadFrame(Host& host, int frame) {
   RenderThreadsState& state = host.State<RenderThreadsState>();
   std::lock_guard lock(state.mutex);
-  ThisThread(host, state).frame = frame;
+  ThisThread(state).frame = frame;
 }
 
 void NoteRenderProgress() {
-  if (thread_progress.counter) thread_progress.counter->fetch_add(1, std::memory_order_relaxed);
+  if (thread_progress) thread_progress->fetch_add(1, std::memory_order_relaxed);
 }
 
 std::uint64_t RenderProgressOf(Host& host, std::thread::id id) {
   RenderThreadsState& state = host.State<RenderThreadsState>();
   std::lock_guard lock(state.mutex);
-  if (id == std::this_thread::get_id()) return ThisThread(host, state).progress->load();
+  if (id == std::this_thread::get_id()) return ThisThread(state).progress->load();
   const auto it = state.threads.find(id);
   return it == state.threads.end() ? 0 : it->second.progress->load();
 }
@@ -99,31 +96,23 @@ std::uint64_t RenderProgressOf(Host& host, std::thread::id id) {
 void NoteRenderWait(Host& host, std::thread::id owner, const std::string& what) {
   RenderThreadsState& state = host.State<RenderThreadsState>();
   std::lock_guard lock(state.mutex);
-  ThreadState& me = ThisThread(host, state);
+  ThreadState& me = ThisThread(state);
   me.waiting = !what.empty();
   me.waits_for = owner;
   me.wait_what = what;
 }
 
-std::string RenderThreadName(Host& host, std::thread::id id) {
-  RenderThreadsState& state = host.State<RenderThreadsState>();
-  std::lock_guard lock(state.mutex);
-  if (id == std::this_thread::get_id()) return ThisThread(host, state).name;
-  const auto it = state.threads.find(id);
-  return it == state.threads.end() ? "a thread that has stopped" : it->second.name;
-}
-
 void NoteRenderHang(Host& host, const std::string& message) {
   RenderThreadsState& state = host.State<RenderThreadsState>();
   std::lock_guard lock(state.mutex);
-  std::optional<std::string>& hang = ThisThread(host, state).hang;
+  std::optional<std::string>& hang = ThisThread(state).hang;
   if (!hang) hang = message; // the first one says most
 }
 
 std::optional<std::string> TakeRenderHang(Host& host) {
   RenderThreadsState& state = host.State<RenderThreadsState>();
   std::lock_guard lock(state.mutex);
-  return std::exchange(ThisThread(host, state).hang, std::nullopt);
+  return std::exchange(ThisThread(state).hang, std::nullopt);
 }
 
 std::string RenderThreadsHangMessage(Host& host) {
@@ -135,7 +124,7 @@ std::string RenderThreadsHangMessage(Host& host) {
   {
     RenderThreadsState& state = host.State<RenderThreadsState>();
     std::lock_guard lock(state.mutex);
-    ThisThread(host, state);
+    ThisThread(state);
     for (const auto& [id, thread] : state.threads) lines.push_back({id, thread});
   }
   std::string message = "the render threads hang:";

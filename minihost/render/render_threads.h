@@ -54,9 +54,6 @@ std::uint64_t RenderProgressOf(Host& host, std::thread::id id);
 // waiting), for a hang's message.
 void NoteRenderWait(Host& host, std::thread::id owner, const std::string& what);
 
-// The name a hang's message gives the thread `id`.
-std::string RenderThreadName(Host& host, std::thread::id id);
-
 // One line on what every render thread does now.
 std::string RenderThreadsHangMessage(Host& host);
 

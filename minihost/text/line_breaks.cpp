@@ -2,6 +2,8 @@
 
 #include <hb.h>
 
+#include "minihost/text/font_runs.h"
+
 namespace minihost {
 namespace {
 
@@ -107,14 +109,9 @@ BreakClass ClassOf(char32_t c) {
     break;
   }
   if (IsCjkPunctuationThatCloses(c)) return BreakClass::kClosing;
-  if ((c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) || (c >= 0x1F3FB && c <= 0x1F3FF))
-    return BreakClass::kCombining;
+  if (JoinsPrevious(c)) return BreakClass::kCombining;
   hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
   switch (hb_unicode_general_category(unicode, c)) {
-  case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
-  case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
-  case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
-    return BreakClass::kCombining;
   case HB_UNICODE_GENERAL_CATEGORY_SPACE_SEPARATOR:
     return BreakClass::kBreakAfter;
   case HB_UNICODE_GENERAL_CATEGORY_OPEN_PUNCTUATION:

@@ -85,7 +85,7 @@ int RunOrThrow(int argc, char** argv) {
                  "comp: the composited frame; layer: the effect's output before compositing; layer:NAME: that of "
                  "the named layer")
       ->check([](const std::string& value) {
-        return value == "comp" || value == "layer" || (value.rfind("layer:", 0) == 0 && value.size() > 6)
+        return value == "comp" || value == "layer" || (value.starts_with("layer:") && value.size() > 6)
                    ? std::string()
                    : minihost::ShownName(value) + " is not comp, layer or layer:NAME";
       });
@@ -127,7 +127,7 @@ int RunOrThrow(int argc, char** argv) {
   request.output_dir = output_dir;
   if (!frames.empty()) request.frames = frames;
   request.output = output == "comp" ? FrameOutput::kComp : FrameOutput::kLayer;
-  if (output.rfind("layer:", 0) == 0) request.output_layer = output.substr(6);
+  if (output.starts_with("layer:")) request.output_layer = output.substr(6);
   if (!video.empty()) request.video = VideoFormatNamed(video);
   if (!video_file.empty()) request.video_file = video_file;
   request.write_frames = frames_out == "png";

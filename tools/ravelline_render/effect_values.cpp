@@ -63,8 +63,6 @@ bool HoldsValue(const minihost::EffectParam& param) {
   }
 }
 
-std::uint8_t Byte(double v) { return std::uint8_t(std::lround(std::clamp(v, 0.0, 255.0))); }
-
 Ordered ParamValueJson(const minihost::EffectParam& param, const Value& value) {
   if (value.empty()) return nullptr;
   switch (param.def.param_type) {
@@ -72,7 +70,7 @@ Ordered ParamValueJson(const minihost::EffectParam& param, const Value& value) {
     return value[0] != 0.0;
   case PF_Param_COLOR:
     if (value.size() < 4) return nullptr;
-    return ColorText(Byte(value[1]), Byte(value[2]), Byte(value[3]), Byte(value[0]));
+    return ColorText(ColorByte(value[1]), ColorByte(value[2]), ColorByte(value[3]), ColorByte(value[0]));
   case PF_Param_POPUP: {
     const bool whole = value[0] >= 1.0 && value[0] <= 1e6 && value[0] == std::floor(value[0]);
     const std::string_view name = whole ? ChoiceNameOf(param, int(value[0])) : std::string_view();

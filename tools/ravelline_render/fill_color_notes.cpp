@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "tools/ravelline_render/effect_values.h"
 #include "tools/ravelline_render/scene_json.h"
@@ -24,13 +25,11 @@ bool EverOn(const minihost::EffectParam* param) {
                      [](const auto& key) { return !key.second.empty() && key.second[0] != 0.0; });
 }
 
-std::uint8_t Byte(double v) { return std::uint8_t(std::lround(std::clamp(v, 0.0, 255.0))); }
-
 // A constant colour parameter as "#rrggbb" (its alpha left out); empty when keyframed.
 std::string ColorOf(const minihost::EffectParam& param) {
   const std::vector<double>& argb = param.value.constant;
   if (param.value.IsAnimated() || argb.size() < 4) return {};
-  return ColorText(Byte(argb[1]), Byte(argb[2]), Byte(argb[3]));
+  return ColorText(ColorByte(argb[1]), ColorByte(argb[2]), ColorByte(argb[3]));
 }
 
 std::string ColorOf(const minihost::Layer& layer) {

@@ -22,7 +22,6 @@
 // values say, and either colour may be the one meant.
 #pragma once
 
-#include <optional>
 #include <ostream>
 #include <string>
 

@@ -11,14 +11,12 @@
 
 #include "minihost/render/frame_pipeline.h"
 #include "minihost/render/host_frame.h"
-#include "minihost/render/layer_frame.h"
 #include "minihost/render/layer_render.h"
 #include "minihost/render/render_queue.h"
 #include "minihost/render/shared_renders.h"
 #include "minihost/render/ui_commands.h"
 #include "minihost/shown_text.h"
 #include "minihost/text/font.h"
-#include "minihost/text/text_cache.h"
 #include "minihost/time_base.h"
 #include "tools/ravelline_render/cores.h"
 #include "tools/ravelline_render/demo_scene.h"
@@ -253,21 +251,19 @@ void PrepareHost(minihost::Host& host, const RenderRequest& request, const Scene
   const minihost::EffectInstance* detect_pressed = DetectPressedOn(host, request);
   if (setup.layered) {
     SetUpInstances(host, document, setup, detect_pressed, notes);
-    if (request.press_button) PressButton(host, *request.press_button, document, setup);
-    return;
+  } else {
+    SetUpEffect(host);
+    CheckHostBalanced(host, "parameter set-up");
+    WithSceneSource(document, [&] {
+      ApplyEffectValues(document.json, host.project().effect(),
+                        [&](const std::string& path) { return IsOverridden(document, path); });
+    });
+    const FillColorSite site = FillColorSiteOf(host, document, setup, host.project().effect(), detect_pressed);
+    NoteFillColor(site, notes);
+    CheckLayerFrameForUiUpdate(host, document);
+    CheckFillColorCommand(host, site, "the parameter UI update", minihost::SendUpdateParamsUI(host), false);
+    CheckHostBalanced(host, "the parameter UI update");
   }
-
-  SetUpEffect(host);
-  CheckHostBalanced(host, "parameter set-up");
-  WithSceneSource(document, [&] {
-    ApplyEffectValues(document.json, host.project().effect(),
-                      [&](const std::string& path) { return IsOverridden(document, path); });
-  });
-  const FillColorSite site = FillColorSiteOf(host, document, setup, host.project().effect(), detect_pressed);
-  NoteFillColor(site, notes);
-  CheckLayerFrameForUiUpdate(host, document);
-  CheckFillColorCommand(host, site, "the parameter UI update", minihost::SendUpdateParamsUI(host), false);
-  CheckHostBalanced(host, "the parameter UI update");
   if (request.press_button) PressButton(host, *request.press_button, document, setup);
 }
 
@@ -290,12 +286,12 @@ struct Job {
   int pixel_threads = 1;  // of each process's host, shared by its render threads
 };
 
-// Renders the frames of `share` on `render_threads` threads of `host`
+// Renders the frames of `share` on the job's render threads of `host`
 // (minihost/render/render_queue.h), writes their PNG files when asked as
 // each is done, and hands them to `sink` in the share's order. With one
 // thread, the host is checked for what a frame left behind after each frame;
 // with more, after the last, since frames overlap.
-void RenderShare(minihost::Host& host, const Job& job, const FrameShare& share, int render_threads, FrameSink& sink) {
+void RenderShare(minihost::Host& host, const Job& job, const FrameShare& share, FrameSink& sink) {
   const minihost::Layer* kept =
       job.request.output_layer.empty()
           ? nullptr
@@ -303,7 +299,7 @@ void RenderShare(minihost::Host& host, const Job& job, const FrameShare& share, 
   std::vector<int> frames;
   for (int frame = share.first; frame <= share.last; frame += share.step) frames.push_back(frame - 1);
   minihost::QueueOptions options;
-  options.render_threads = std::min(render_threads, int(frames.size()));
+  options.render_threads = std::min(job.render_threads, int(frames.size()));
   options.render = [&](int frame) {
     return RenderOneFrame(host, job.document, frame + 1, job.request.downsample, kept);
   };
@@ -314,11 +310,7 @@ void RenderShare(minihost::Host& host, const Job& job, const FrameShare& share, 
       host, frames, options,
       [&](int frame, minihost::FrameResult& result) {
         // Only the written world is kept while the frame waits for its turn.
-        if (job.request.output == FrameOutput::kLayer) {
-          result.comp_frame.reset();
-        } else {
-          result.layer_output.reset();
-        }
+        (job.request.output == FrameOutput::kLayer ? result.comp_frame : result.layer_output).reset();
         const std::string what = "the render of frame " + std::to_string(frame + 1);
         CheckCommand(what, result.err, result.return_msg);
         if (options.render_threads == 1) CheckHostBalanced(host, what);
@@ -384,7 +376,7 @@ void RenderInThisProcess(const Job& job, VideoFeed* video, Progress& progress, s
   minihost::Host host;
   host.pixel_threads = job.pixel_threads;
   SetUpHost(host, job, notes);
-  RenderShare(host, job, WholeRange(job.frames), job.render_threads, sink);
+  RenderShare(host, job, WholeRange(job.frames), sink);
 }
 
 // Each worker sets up its own host; the first one says what the set-up
@@ -401,7 +393,7 @@ void RenderInWorkers(const Job& job, int workers, VideoFeed* video, Progress& pr
     } else {
       PrepareHost(host, job.request, job.document, job.setup, unsaid);
     }
-    RenderShare(host, job, share, job.render_threads, sink);
+    RenderShare(host, job, share, sink);
   };
   WorkerEvents events;
   events.rendered = [&](int) { progress.FrameDone(); };

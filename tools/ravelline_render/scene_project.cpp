@@ -364,6 +364,8 @@ nlohmann::ordered_json NumberJson(double value) {
   return Ordered(value);
 }
 
+std::uint8_t ColorByte(double v) { return std::uint8_t(std::lround(std::clamp(v, 0.0, 255.0))); }
+
 std::string ColorText(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha) {
   char text[16];
   if (alpha == 255) {

@@ -93,5 +93,7 @@ nlohmann::ordered_json LayerJson(const minihost::Layer& layer);
 nlohmann::ordered_json NumberJson(double value);
 // "#rrggbb", or "#rrggbbaa" when alpha is not 255.
 std::string ColorText(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha = 255);
+// A colour channel of a stream value (0 to 255) as a byte, rounded and clamped.
+std::uint8_t ColorByte(double v);
 
 } // namespace ravelline_render

@@ -20,16 +20,19 @@ void NoteLayer(const SceneDocument& document, const minihost::Layer& layer, cons
     return; // the scene's reading has checked the font; the render says what became of it
   }
   const std::string path = MemberPath(layer_path, "text");
+  const auto warn = [&](const std::string& what) {
+    notes << "ravelline-render: warning: " << SceneErrorText(document, SceneValueError(path, what)) << "\n";
+  };
   for (size_t i = 0; i < missing.size() && i < kMaxMissingCharacterLines; ++i) {
     const std::string what = "no installed font has " + minihost::CodePointName(missing[i]) + " (" +
                              minihost::EscapedText(minihost::EncodeUtf8(missing[i])) +
                              "); it shows as a missing-glyph box";
-    notes << "ravelline-render: warning: " << SceneErrorText(document, SceneValueError(path, what)) << "\n";
+    warn(what);
   }
   if (missing.size() > kMaxMissingCharacterLines) {
     const std::string what = "and " + std::to_string(missing.size() - kMaxMissingCharacterLines) +
                              " more characters that no installed font has";
-    notes << "ravelline-render: warning: " << SceneErrorText(document, SceneValueError(path, what)) << "\n";
+    warn(what);
   }
 }
 

@@ -101,7 +101,7 @@ class VideoWriter {
   // Starts `ffmpeg`. The first frame's size (width x height) fixes the
   // video's. Throws RenderError.
   VideoWriter(const std::string& ffmpeg, VideoFormat format, bool frames_have_alpha, std::filesystem::path output,
-              int width, int height, double frame_rate, std::string_view x264_preset = kDefaultX264Preset);
+              int width, int height, double frame_rate, std::string_view x264_preset);
   ~VideoWriter();
   VideoWriter(const VideoWriter&) = delete;
   VideoWriter& operator=(const VideoWriter&) = delete;
