@@ -11,9 +11,6 @@
 namespace ravelline_render {
 namespace {
 
-// The path of element `index` of the layers at `path`: "layers[2]".
-std::string ElementPath(const std::string& path, size_t index) { return path + "[" + std::to_string(index) + "]"; }
-
 void OpenLayerFootage(const JsonNode& layer_node, const std::filesystem::path& scene_dir, double frame_rate,
                       minihost::Layer& layer) {
   const JsonNode source = *FindMember(layer_node, "source");
@@ -48,8 +45,7 @@ void ReadLayers(const JsonNode& layers_node, const std::string& comp_name, const
     if (layer.name.empty()) ThrowValueError(*name, "a layer's name cannot be empty");
     for (size_t j = 0; j < comp.layers.size(); ++j) {
       if (comp.layers[j].name == layer.name)
-        ThrowValueError(*name,
-                        "the name " + QuotedText(layer.name) + " is taken by " + ElementPath(layers_node.path, j));
+        ThrowValueError(*name, "the name " + QuotedText(layer.name) + " is taken by " + ElementAt(layers_node, j).path);
     }
     if (layer.type == minihost::LayerType::kImage || layer.type == minihost::LayerType::kVideo)
       OpenLayerFootage(node, scene_dir, minihost::CompFrameRate(comp), layer);
@@ -83,8 +79,9 @@ void ReadLayers(const JsonNode& layers_node, const std::string& comp_name, const
       ThrowValueError(parent, "no layer of this composition is named " + QuotedText(layer.parent));
     std::string chain = QuotedText(layer.name);
     const minihost::Layer* step = &layer;
-    for (size_t depth = 0; step != nullptr && !step->parent.empty(); ++depth) {
+    for (size_t depth = 0; !step->parent.empty(); ++depth) {
       step = comp.FindLayer(step->parent);
+      if (step == nullptr) break; // that layer's own turn reports its missing parent
       chain += " -> " + QuotedText(step->name);
       if (step == &layer || depth > comp.layers.size()) ThrowValueError(parent, "the parents make a cycle: " + chain);
     }
@@ -101,8 +98,12 @@ void CheckPrecompositions(const SceneSetup& setup, const std::map<std::string, J
   const auto comp_of = [&](const std::string& name) -> const minihost::Composition& {
     return name.empty() ? setup.comp : setup.compositions.at(name);
   };
+  // A composition walked once has nothing wrong beneath it: it is not walked
+  // again (one whose walk is under way is on the path, and caught there).
+  std::set<std::string> walked;
   std::function<void(const std::string&, std::vector<std::string>&)> visit = [&](const std::string& name,
                                                                                  std::vector<std::string>& path) {
+    if (!walked.insert(name).second) return;
     const minihost::Composition& comp = comp_of(name);
     for (size_t i = 0; i < comp.layers.size(); ++i) {
       const minihost::Layer& layer = comp.layers[i];
