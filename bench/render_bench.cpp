@@ -132,8 +132,8 @@ void BM_Render(benchmark::State& state) {
     in_data.width = input.geometry.width;
     in_data.height = input.geometry.height;
     in_data.extent_hint = PF_Rect{0, 0, input.geometry.width, input.geometry.height};
-    in_data.pre_effect_source_origin_x = A_long(std::lround(-input.geometry.origin_x));
-    in_data.pre_effect_source_origin_y = A_long(std::lround(-input.geometry.origin_y));
+    in_data.pre_effect_source_origin_x = 0;
+    in_data.pre_effect_source_origin_y = 0;
     const PF_Err err = host->SendCommand(PF_Cmd_RENDER, params.data(), &output_world);
     if (err != PF_Err_NONE) return state.SkipWithError("the render failed");
     benchmark::DoNotOptimize(output.data());
@@ -184,11 +184,15 @@ void BM_Floor(benchmark::State& state) {
   minihost::TextCache cache;
   const std::shared_ptr<const minihost::LayerText> text = cache.Text(host->project().layer());
   const double seconds = minihost::Seconds(minihost::CompTimeOfFrame(host->project().comp, kFrame));
-  const minihost::Vec2 origin = minihost::LayerFrameOrigin(host->project(), seconds);
+  const minihost::Project& project = host->project();
+  const PF_FloatMatrix m = minihost::LayerToFrameMatrix(
+      minihost::LayerFrameAt(project, project.comp, project.layer(), 1.0, 1.0), project.comp, project.layer(), seconds);
+  cairo_matrix_t layer_to_frame;
+  cairo_matrix_init(&layer_to_frame, m.mat[0][0], m.mat[0][1], m.mat[1][0], m.mat[1][1], m.mat[2][0], m.mat[2][1]);
 
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_t* cr = cairo_create(surface);
-  cairo_translate(cr, -origin[0], -origin[1]); // the layer's image where it lies in the frame
+  cairo_transform(cr, &layer_to_frame); // the layer's image where it lies in the frame
   unsigned char* data = cairo_image_surface_get_data(surface);
   const size_t bytes = size_t(cairo_image_surface_get_stride(surface)) * size_t(height);
   for (auto _ : state) {

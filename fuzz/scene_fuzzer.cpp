@@ -2,8 +2,8 @@
 // first zero byte) and up to three --set overrides (the zero-separated pieces
 // after it) go through the steps the renderer takes before its first command:
 // parsing, the overrides, the composition, layer and host values, the
-// effect's values against the parameters the effect declares, and the layer
-// frame the first UI update would render.
+// effect's values against the parameters the effect declares, and the text
+// layout the first UI update would render.
 //
 // Checks, besides the sanitizers and the fuzzer's time limit: every rejection
 // is one of the tool's input errors, and its text, as the user would see it,
@@ -18,7 +18,6 @@
 
 #include "minihost/host.h"
 #include "minihost/pixels/world_buffer.h"
-#include "minihost/render/layer_frame.h"
 #include "minihost/render/layer_render.h"
 #include "minihost/text/font.h"
 #include "minihost/text/text_cache.h"
@@ -104,7 +103,7 @@ void Load(std::string_view text, const std::vector<std::string>& sets) {
   for (minihost::Composition* comp : minihost::AllCompositions(project)) {
     for (const minihost::Layer& layer : comp->layers) {
       try {
-        minihost::LayerFrameAt(project, *comp, layer, cache, 0.0, 1.0, 1.0); // a font error is one line
+        cache.Text(layer); // a font error is one line
       } catch (const minihost::FontError& e) {
         CheckOneLine(e.what());
       }

@@ -13,15 +13,14 @@
 #include "minihost/render/param_ui_rules.h"
 #include "minihost/render/shared_renders.h"
 #include "minihost/shown_text.h"
-#include "minihost/streams/layer_transform.h"
-#include "minihost/text/text_cache.h"
 #include "minihost/time_base.h"
 
 namespace minihost {
 namespace {
 
 // `full` is the layer frame at full resolution: in_data's width and height do
-// not follow the downsample.
+// not follow the downsample. Every frame's corner is the source's corner (a
+// text layer's, the composition's), so pre_effect_source_origin is 0.
 void WriteFrameRecords(const FrameOptions& options, const FrameGeometry& geometry, const FrameGeometry& full,
                        PF_InData& in_data) {
   in_data.downsample_x = options.downsample_x;
@@ -31,8 +30,8 @@ void WriteFrameRecords(const FrameOptions& options, const FrameGeometry& geometr
   in_data.width = full.width;
   in_data.height = full.height;
   in_data.extent_hint = PF_Rect{0, 0, geometry.width, geometry.height};
-  in_data.pre_effect_source_origin_x = geometry.reach_x;
-  in_data.pre_effect_source_origin_y = geometry.reach_y;
+  in_data.pre_effect_source_origin_x = 0;
+  in_data.pre_effect_source_origin_y = 0;
 }
 
 // A footage frame drawn into a world of the layer's frame at the downsample.
@@ -170,11 +169,7 @@ EffectOutcome ApplyEffect(Host& host, const CompRender& render, const HostTarget
   const double seconds = Seconds(target.comp_time);
 
   host.PrepareCommandRecords();
-  const bool downsampled = render.scale_x != 1.0 || render.scale_y != 1.0;
-  FrameGeometry full = input.geometry;
-  if (downsampled) {
-    full = LayerFrameAt(host.project(), *target.comp, *target.layer, HostTextCache(host), seconds, 1.0, 1.0);
-  }
+  const FrameGeometry full = LayerFrameAt(host.project(), *target.comp, *target.layer, 1.0, 1.0);
   WriteFrameRecords(render.options, input.geometry, full, host.in_data());
   outcome.times = FrameTimesAt(*target.comp, *target.layer, target.comp_time);
   {
@@ -191,12 +186,13 @@ float OpacityAt(const Layer& layer, double seconds) {
   return float(std::clamp(layer.opacity.At(seconds), 0.0, 100.0) / 100.0);
 }
 
-// Where the layer's world lands in the composition: at the frame's time, or,
-// under motion blur, at the shutter's opening and closing. A layer with
-// effects is placed once: its effects draw its motion themselves.
+// Where the layer's world, drawn at the frame's time, lands in the
+// composition: at the frame's time (as it is, for a continuously rasterized
+// layer), or, under motion blur, at the shutter's opening and closing. A
+// layer with effects is placed once: its effects draw its motion themselves.
 size_t LayerPlacements(const Composition& comp, const Layer& layer, const FrameGeometry& geometry, double seconds,
                        std::array<PF_FloatMatrix, 2>& out) {
-  const auto at = [&](double t) { return WorldToCompMatrix(geometry, LayerToCompMatrixAt(comp, layer, t)); };
+  const auto at = [&](double t) { return WorldToCompMatrix(geometry, comp, layer, seconds, t); };
   if (!(comp.motion_blur && layer.motion_blur && layer.effects.empty()) || comp.shutter_angle <= 0.0) {
     out[0] = at(seconds);
     return 1;

@@ -2,7 +2,6 @@
 
 #include "minihost/host.h"
 #include "minihost/render/host_frame.h"
-#include "minihost/text/text_cache.h"
 #include "minihost/time_base.h"
 
 namespace minihost {
@@ -29,8 +28,7 @@ FrameResult RenderFrameAt(Host& host, int frame, const FrameOptions& options, co
   result.layer_output = std::move(render.layer_output);
   if (!result.layer_output) { // the kept layer is not shown, or has no effect: its frame, cleared
     const Layer& layer = *render.kept_layer;
-    result.geometry = LayerFrameAt(host.project(), comp, layer, HostTextCache(host), Seconds(comp_time), render.scale_x,
-                                   render.scale_y);
+    result.geometry = LayerFrameAt(host.project(), comp, layer, render.scale_x, render.scale_y);
     result.layer_output = NewFrameWorld(host, result.geometry.width, result.geometry.height, "the layer frame");
   }
   return result;

@@ -5,19 +5,19 @@
 // with every parameter's value at the frame's composition time, and sends
 // PF_Cmd_RENDER with an output world the size of the layer frame
 // (minihost/render/layer_frame.h). It then composites the effect's output
-// over the composition's background with the layer's transform at the frame's
-// time: the layer-to-composition matrix that AEGP_GetLayerToWorldXform gives,
-// reduced to the plane.
+// over the composition's background: a text layer's as it is, since its
+// transform is drawn in (it is continuously rasterized); any other layer's
+// with its transform at the frame's time, the layer-to-composition matrix
+// that AEGP_GetLayerToWorldXform gives, reduced to the plane.
 //
 // PF_InData of the render: current_time (the layer time of the frame),
 // time_step and local_time_step (layer ticks per frame), total_time,
 // time_scale, shutter_angle and shutter_phase (see frame_times.h),
 // downsample_x/y, quality and field from the options, width and height of the
-// layer frame at full resolution (the downsample does not change them),
-// extent_hint over the whole input world, and
-// pre_effect_source_origin_x/y: the world pixel on which the corner of the
-// layer's composition-aligned frame lies (minihost/render/layer_frame.h): 0
-// unless the frame reaches further left or up to hold every glyph.
+// layer frame at full resolution (the downsample does not change them; a
+// text layer's are the composition's), extent_hint over the whole input
+// world, and pre_effect_source_origin_x/y 0: every frame's corner is its
+// source's corner.
 //
 // Everything the pipeline allocates for the command is released when it
 // returns; the layer output and the composited frame are handed to the caller.
@@ -53,7 +53,7 @@ struct FrameResult {
   PF_OutFlags err_out_flags = 0;             // out_data.out_flags after that command
   PF_OutFlags out_flags = 0;                 // out_data.out_flags after the kept layer's command
   FrameTimes times;                          // what in_data carried
-  FrameGeometry geometry;                    // where the layer's worlds lie in layer pixels
+  FrameGeometry geometry;                    // the size of the layer's worlds and what they hold
   std::unique_ptr<WorldBuffer> layer_output; // the effect's output world
   // The composition frame (background, and every layer whose effects
   // succeeded composited over it), at the downsample.

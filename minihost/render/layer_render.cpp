@@ -5,6 +5,7 @@
 #include "minihost/host.h"
 #include "minihost/render/comp_render.h"
 #include "minihost/render/host_frame.h"
+#include "minihost/text/layer_image.h"
 #include "minihost/text/text_cache.h"
 
 namespace minihost {
@@ -13,9 +14,12 @@ LayerImage RenderLayerImage(Host& host, const Composition& comp, const Layer& la
                             double scale_x, double scale_y) {
   LayerImage image;
   TextCache& cache = HostTextCache(host);
-  image.geometry = LayerFrameAt(host.project(), comp, layer, cache, comp_seconds, scale_x, scale_y);
+  image.geometry = LayerFrameAt(host.project(), comp, layer, scale_x, scale_y);
   image.world = NewFrameWorld(host, image.geometry.width, image.geometry.height, "the layer frame");
-  if (!RasterizeLayer(layer, cache, RasterTargetFor(image.geometry, image.world->View()))) {
+  const PF_EffectWorld world = image.world->View();
+  const RasterTarget target{world.data, world.rowbytes, int(world.width), int(world.height),
+                            LayerToFrameMatrix(image.geometry, comp, layer, comp_seconds)};
+  if (!RasterizeLayer(layer, cache, target)) {
     throw FrameError("the layer's image cannot be drawn");
   }
   return image;

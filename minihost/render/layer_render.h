@@ -1,7 +1,8 @@
 // The layer's own image, as the effect sees it at its input: the text filled
 // in its fill colour (or the solid), drawn into a fresh 8-bit world of the
 // layer frame (minihost/render/layer_frame.h) at a composition time and a
-// downsample. The layer's content does not animate; the time places the frame.
+// downsample. The layer's content does not animate; a text layer is drawn
+// with its transform at that time.
 #pragma once
 
 #include <memory>

@@ -2,6 +2,11 @@
 // read them, the layer calls that convert time and report flags and type, the
 // composition's flags, and the effect's layer.
 //
+// Outlines are handed out as the layer is drawn: in the pixels of its frame
+// at full resolution, which for a continuously rasterized text layer are the
+// composition's, with the layer's transform at the time asked applied
+// (minihost/render/layer_frame.h).
+//
 // Outline handles are counted under "outlines". Layer and composition handles
 // are stable host tokens (minihost/text/layer_handles.h) and are not counted.
 // A null handle is refused with an error; a handle the host never gave out (or
@@ -27,13 +32,21 @@ namespace {
 // What a path pointer handed to the module points at.
 struct PathEntry {
   const Outline* outline = nullptr;
-  Vec2 origin{0, 0}; // the layer pixel at the corner of the effect's worlds
+  const PF_FloatMatrix* layer_to_frame = nullptr; // its handle's
 };
 
 struct TextOutlines {
   std::shared_ptr<const LayerText> text; // keeps the outlines alive while the handle is open
+  PF_FloatMatrix layer_to_frame{};       // layer pixels to frame pixels at the time asked
   std::vector<PathEntry> paths;
 };
+
+// A layer point where the frame shows it.
+void MapPathPoint(const PF_FloatMatrix& m, PF_FpLong& x, PF_FpLong& y) {
+  const PF_FpLong layer_x = x;
+  x = layer_x * m.mat[0][0] + y * m.mat[1][0] + m.mat[2][0];
+  y = layer_x * m.mat[0][1] + y * m.mat[1][1] + m.mat[2][1];
+}
 
 struct TextServiceState {
   explicit TextServiceState(Host& host) : outlines(host.accounting(), "outlines") {}
@@ -68,7 +81,7 @@ A_Err GetNewTextOutlines(AEGP_LayerH layerH, const A_Time* layer_time, AEGP_Text
   Host& host = CurrentHost();
   const CallFault fault = host.Enter("AEGP_GetNewTextOutlines");
   if (fault.code != A_Err_NONE) return fault.code;
-  if (outlinesP == nullptr || layer_time == nullptr) return A_Err_PARAMETER;
+  if (outlinesP == nullptr || layer_time == nullptr || layer_time->scale == 0) return A_Err_PARAMETER;
   *outlinesP = nullptr;
   const InstanceSite site = FindLayerSite(host, layerH);
   const Layer* layer = site.layer;
@@ -84,17 +97,13 @@ A_Err GetNewTextOutlines(AEGP_LayerH layerH, const A_Time* layer_time, AEGP_Text
   } catch (...) {
     return A_Err_GENERIC; // the font cannot be found or opened
   }
-  // Outlines are measured in the pixels of the effect's worlds: from the layer
-  // pixel at their corner at the host's frame.
-  Vec2 origin{0, 0};
-  try {
-    origin = HostLayerFrameOrigin(host, *site.comp, *layer);
-  } catch (...) {
-    return A_Err_GENERIC; // the font cannot be found or opened
-  }
+  // Full resolution: the module scales the outlines by its downsample.
+  const FrameGeometry full = LayerFrameAt(host.project(), *site.comp, *layer, 1.0, 1.0);
+  outlines->layer_to_frame =
+      LayerToFrameMatrix(full, *site.comp, *layer, Seconds(LayerToCompTime(*layer, *layer_time)));
   for (size_t i = 0; i < outlines->paths.size(); ++i) {
     outlines->paths[i].outline = &outlines->text->outlines[i];
-    outlines->paths[i].origin = origin;
+    outlines->paths[i].layer_to_frame = &outlines->layer_to_frame;
   }
 
   TextServiceState& state = State(host);
@@ -179,12 +188,9 @@ PF_Err PathVertexInfo(PF_ProgPtr effect_ref, PF_PathOutlinePtr pathP, PF_PathVer
   const Outline* outline = entry->outline;
   if (which_pointL < 0 || which_pointL >= outline->segment_count()) return PF_Err_BAD_CALLBACK_PARAM;
   PF_PathVertex vertex = outline->vertices[size_t(which_pointL)];
-  vertex.x -= entry->origin[0];
-  vertex.tan_in_x -= entry->origin[0];
-  vertex.tan_out_x -= entry->origin[0];
-  vertex.y -= entry->origin[1];
-  vertex.tan_in_y -= entry->origin[1];
-  vertex.tan_out_y -= entry->origin[1];
+  MapPathPoint(*entry->layer_to_frame, vertex.x, vertex.y);
+  MapPathPoint(*entry->layer_to_frame, vertex.tan_in_x, vertex.tan_in_y);
+  MapPathPoint(*entry->layer_to_frame, vertex.tan_out_x, vertex.tan_out_y);
   *vertexP = vertex;
   return PF_Err_NONE;
 }

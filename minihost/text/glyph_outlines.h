@@ -1,5 +1,7 @@
 // Glyph outlines as the host hands them to effects: every glyph contour is one
-// closed path of cubic Bezier segments in the layer's pixel frame.
+// closed path of cubic Bezier segments in the layer's pixel frame (which the
+// host maps into the layer's frame before it hands them out,
+// minihost/services/text_services.cpp).
 //
 // A path of n vertices has n segments: segment k runs from vertex k to vertex
 // (k + 1) mod n with control points vertex k's tan_out and vertex k+1's tan_in

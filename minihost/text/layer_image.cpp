@@ -2,7 +2,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 namespace minihost {
@@ -16,8 +18,21 @@ struct ContextDeleter {
 };
 
 bool Usable(const RasterTarget& t) {
-  return t.pixels != nullptr && t.width > 0 && t.height > 0 && t.rowbytes >= A_long(t.width * sizeof(PF_Pixel)) &&
-         t.scale_x > 0 && t.scale_y > 0;
+  return t.pixels != nullptr && t.width > 0 && t.height > 0 && t.rowbytes >= A_long(t.width * sizeof(PF_Pixel));
+}
+
+// The target's matrix as cairo holds one; false when it flattens the layer or
+// is not finite, so that nothing can be drawn through it.
+bool DrawingMatrix(const PF_FloatMatrix& m, cairo_matrix_t* out) {
+  cairo_matrix_init(out, m.mat[0][0], m.mat[0][1], m.mat[1][0], m.mat[1][1], m.mat[2][0], m.mat[2][1]);
+  const double entries[] = {out->xx, out->yx, out->xy, out->yy, out->x0, out->y0};
+  if (!std::all_of(std::begin(entries), std::end(entries), [](double v) { return std::isfinite(v); })) return false;
+  cairo_matrix_t inverse = *out;
+  return cairo_matrix_invert(&inverse) == CAIRO_STATUS_SUCCESS;
+}
+
+PF_Pixel* TargetRow(const RasterTarget& target, int j) {
+  return reinterpret_cast<PF_Pixel*>(reinterpret_cast<char*>(target.pixels) + size_t(j) * size_t(target.rowbytes));
 }
 
 } // namespace
@@ -59,6 +74,11 @@ Box LayerBounds(const Layer& layer, TextCache& cache) {
 
 bool RasterizeOutlines(const std::vector<Outline>& outlines, std::array<uint8_t, 3> color, const RasterTarget& target) {
   if (!Usable(target)) return false;
+  cairo_matrix_t layer_to_target;
+  if (!DrawingMatrix(target.layer_to_target, &layer_to_target)) {
+    for (int j = 0; j < target.height; ++j) std::fill_n(TargetRow(target, j), target.width, PF_Pixel{0, 0, 0, 0});
+    return true;
+  }
   // Coverage is drawn into an alpha mask; the colour is the same everywhere,
   // so the straight pixels are the colour with the coverage as alpha.
   std::unique_ptr<cairo_surface_t, SurfaceDeleter> mask(
@@ -66,8 +86,7 @@ bool RasterizeOutlines(const std::vector<Outline>& outlines, std::array<uint8_t,
   if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) return false;
   {
     std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(mask.get()));
-    cairo_translate(cr.get(), -target.origin_x, -target.origin_y);
-    cairo_scale(cr.get(), target.scale_x, target.scale_y);
+    cairo_transform(cr.get(), &layer_to_target);
     cairo_set_fill_rule(cr.get(), CAIRO_FILL_RULE_WINDING);
     for (const Outline& outline : outlines) AddOutlinePath(cr.get(), outline);
     cairo_set_source_rgba(cr.get(), 0, 0, 0, 1);
@@ -79,8 +98,7 @@ bool RasterizeOutlines(const std::vector<Outline>& outlines, std::array<uint8_t,
   const int stride = cairo_image_surface_get_stride(mask.get());
   for (int j = 0; j < target.height; ++j) {
     const unsigned char* src = coverage + size_t(j) * size_t(stride);
-    auto* dst =
-        reinterpret_cast<PF_Pixel*>(reinterpret_cast<char*>(target.pixels) + size_t(j) * size_t(target.rowbytes));
+    PF_Pixel* dst = TargetRow(target, j);
     for (int i = 0; i < target.width; ++i) {
       dst[i] = src[i] == 0 ? PF_Pixel{0, 0, 0, 0} : PF_Pixel{src[i], color[0], color[1], color[2]};
     }

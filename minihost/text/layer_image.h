@@ -11,6 +11,7 @@
 #include "minihost/text/glyph_outlines.h"
 #include "minihost/text/text_cache.h"
 #include "pf_basic.h"
+#include "pf_world.h"
 
 typedef struct _cairo cairo_t; // as cairo.h declares it; the library is the host's own
 
@@ -31,22 +32,25 @@ PixelRect EnclosingPixels(const Box& box);
 // without glyph contours. Throws FontError.
 Box LayerBounds(const Layer& layer, TextCache& cache);
 
-// An 8-bit straight-alpha buffer (PF_Pixel: alpha, red, green, blue). The layer
-// frame is scaled by (scale_x, scale_y) about its origin, and the scaled point
-// (origin_x, origin_y) lands on the buffer's top-left corner: buffer pixel
-// (i, j) covers scaled layer points [origin_x + i, origin_x + i + 1) x
-// [origin_y + j, origin_y + j + 1). The scale is the render's downsample factor.
+// An 8-bit straight-alpha buffer (PF_Pixel: alpha, red, green, blue) and where
+// the layer lands in it: layer point (x, y) is drawn at buffer point
+// (x, y, 1) . layer_to_target (row vectors, translation in the last row), and
+// buffer pixel (i, j) covers the buffer points [i, i + 1) x [j, j + 1). A
+// layer drawn in its own pixels has the render's downsample there; a
+// continuously rasterized layer has its transform to the composition too
+// (minihost/render/layer_frame.h).
 struct RasterTarget {
   PF_Pixel* pixels = nullptr;
   A_long rowbytes = 0;
   int width = 0, height = 0;
-  double origin_x = 0, origin_y = 0;
-  double scale_x = 1, scale_y = 1;
+  PF_FloatMatrix layer_to_target{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 };
 
 // Every pixel of the target is written: covered pixels carry the colour and
-// their coverage as alpha, the others are transparent black. False (and the
-// target left untouched) when the target is unusable or too large to draw.
+// their coverage as alpha, the others are transparent black. A matrix that
+// flattens the layer (a scale of 0) or is not finite covers nothing. False
+// (and the target left untouched) when the target is unusable or too large
+// to draw.
 bool RasterizeOutlines(const std::vector<Outline>& outlines, std::array<uint8_t, 3> color, const RasterTarget& target);
 bool RasterizeLayer(const Layer& layer, TextCache& cache, const RasterTarget& target); // throws FontError
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
@@ -376,7 +377,7 @@ TEST_F(FramePipelineTest, TextLayerFrameIsTheCompositionAtTheLayersPlace) {
   ASSERT_EQ(result.err, PF_Err_NONE);
   EXPECT_EQ(log.output.width, 320);
   EXPECT_EQ(log.output.height, 240);
-  // The glyphs lie inside the composition-aligned frame: it reaches no further.
+  // The frame's corner is the composition's.
   EXPECT_EQ(log.render_in.pre_effect_source_origin_x, 0);
   EXPECT_EQ(log.render_in.pre_effect_source_origin_y, 0);
   // At 100 % and unrotated, the world lies on the composition: every opaque
@@ -395,20 +396,108 @@ TEST_F(FramePipelineTest, TextLayerFrameIsTheCompositionAtTheLayersPlace) {
   EXPECT_TRUE(Same(At(*result.comp_frame, 150, 200), PF_Pixel{255, 0, 0, 64}));
 }
 
-TEST_F(FramePipelineTest, TextFrameGrowsToHoldGlyphsBeyondTheComposition) {
+// Text beyond the composition is not drawn: the frame stays the
+// composition's, and the glyphs run off its edge.
+TEST_F(FramePipelineTest, TextBeyondTheCompositionIsCutAtItsEdge) {
   Layer& layer = host.project().layer();
   layer.type = LayerType::kText;
   layer.text = "Wide text";
   layer.font_size = 60;
   layer.justification = Justification::kLeft;
   layer.position = Vec3{280, 230, 0};
-  layer.frame_margin = 10;
   const FrameResult result = RenderFrameAt(host, 0);
   ASSERT_EQ(result.err, PF_Err_NONE);
-  const Box bounds = LayerBounds(layer, HostTextCache(host));
-  EXPECT_EQ(log.output.width, A_long(std::ceil(bounds.max_x + 10 + 280)));
-  EXPECT_EQ(log.output.height, A_long(std::ceil(bounds.max_y + 10 + 230)));
-  EXPECT_EQ(result.comp_frame->width(), 320);
+  EXPECT_EQ(log.output.width, 320);
+  EXPECT_EQ(log.output.height, 240);
+  EXPECT_EQ(log.render_in.width, 320);
+  EXPECT_EQ(log.render_in.height, 240);
+  long at_right_edge = 0;
+  for (int y = 0; y < 240; ++y) at_right_edge += At(*result.layer_output, 319, y).alpha > 0;
+  EXPECT_GT(at_right_edge, 10) << "the first letter runs off the right edge";
+}
+
+// Where the layer's glyphs land in the composition, worked out on their own:
+// anchor point, scale, rotation (clockwise on screen, y down), position, and
+// the parent's position.
+struct PlacedText {
+  Vec2 anchor, position, parent;
+  double scale, degrees;
+  PathPoint Place(PathPoint p) const {
+    const double r = degrees * std::numbers::pi / 180;
+    const double x = (p.x - anchor[0]) * scale, y = (p.y - anchor[1]) * scale;
+    return PathPoint{x * std::cos(r) - y * std::sin(r) + position[0] + parent[0],
+                     x * std::sin(r) + y * std::cos(r) + position[1] + parent[1]};
+  }
+};
+
+// A text layer is continuously rasterized: at 250 %, turned by 30 degrees and
+// carried by a moving parent, its input and output worlds are the
+// composition's, its glyphs are drawn where its transform places them, and
+// the host composites the effect's output as it is.
+TEST_F(FramePipelineTest, TextLayerWorldsAreTheCompositionWithTheTransformDrawnIn) {
+  Composition& comp = host.project().comp;
+  Layer rig;
+  rig.name = "rig";
+  rig.type = LayerType::kNull;
+  rig.position.keyframes = {{0.0, Vec3{0, 0, 0}}, {1.0, Vec3{40, 20, 0}}};
+  comp.layers.push_back(rig);
+  Layer& layer = host.project().layer();
+  layer.type = LayerType::kText;
+  layer.text = "Ab";
+  layer.font_size = 30;
+  layer.fill_color = {20, 240, 160};
+  layer.parent = "rig";
+  const PlacedText placed{Vec2{10, -12}, Vec2{130, 90}, Vec2{20, 10}, 2.5, 30}; // the rig at frame 15
+  layer.anchor_point = Vec3{placed.anchor[0], placed.anchor[1], 0};
+  layer.position = Vec3{placed.position[0], placed.position[1], 0};
+  layer.scale = Vec3{250, 250, 100};
+  layer.rotation = placed.degrees;
+  FrameOptions options;
+  options.downsample_x = options.downsample_y = PF_RationalScale{1, 2};
+  const FrameResult result = RenderFrameAt(host, 15, options);
+  ASSERT_EQ(result.err, PF_Err_NONE);
+
+  EXPECT_EQ(log.render_in.width, 320) << "the composition's, at full resolution";
+  EXPECT_EQ(log.render_in.height, 240);
+  EXPECT_EQ(log.render_in.extent_hint.right, 160);
+  EXPECT_EQ(log.render_in.extent_hint.bottom, 120);
+  EXPECT_EQ(log.render_in.pre_effect_source_origin_x, 0);
+  EXPECT_EQ(log.render_in.pre_effect_source_origin_y, 0);
+  EXPECT_EQ(log.render_params[0].u.ld.width, 160);
+  EXPECT_EQ(log.render_params[0].u.ld.height, 120);
+  EXPECT_EQ(log.output.width, 160);
+  EXPECT_EQ(log.output.height, 120);
+
+  // The covered pixels span the placed glyphs' box, in half-size pixels.
+  Box expected;
+  for (const Outline& outline : HostTextCache(host).Text(layer)->outlines) {
+    for (size_t k = 0; k < outline.vertices.size(); ++k) {
+      const CubicSegment s = OutlineSegment(outline, k);
+      for (int i = 0; i <= 16; ++i) {
+        const PathPoint p = placed.Place(PointOnCubic(s, i / 16.0));
+        expected.Add(p.x / 2, p.y / 2);
+      }
+    }
+  }
+  const WorldBuffer& out = *result.layer_output;
+  Box covered;
+  const PF_Pixel fill{255, 20, 240, 160};
+  for (int y = 0; y < out.height(); ++y) {
+    for (int x = 0; x < out.width(); ++x) {
+      const PF_Pixel p = At(out, x, y);
+      if (p.alpha == 0) continue;
+      covered.Add(x, y);
+      covered.Add(x + 1, y + 1);
+      if (p.alpha == 255) {
+        ASSERT_TRUE(Same(At(*result.comp_frame, x, y), fill)) << x << "," << y;
+      }
+    }
+  }
+  ASSERT_FALSE(covered.empty);
+  EXPECT_NEAR(covered.min_x, expected.min_x, 1.0);
+  EXPECT_NEAR(covered.max_x, expected.max_x, 1.0);
+  EXPECT_NEAR(covered.min_y, expected.min_y, 1.0);
+  EXPECT_NEAR(covered.max_y, expected.max_y, 1.0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// A layer placed so far away that its frame cannot be had: the frame's size
-// saturates, and the host refuses the frame instead of making a wrong one,
-// whether it renders the layer or only hands its frame back cleared.
+// The bounds of a layer's frame. A text layer's frame is the composition's,
+// wherever the layer stands and however large its text: a layer placed far
+// away, or at no finite place, renders with nothing of it drawn. A host with
+// a smaller world budget refuses the frames beyond it.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -9,107 +10,75 @@
 #include "minihost/render/frame_pipeline.h"
 #include "minihost/render/layer_frame.h"
 #include "minihost/render/layer_render.h"
-#include "minihost/text/layer_image.h"
-#include "minihost/text/text_cache.h"
 
 namespace minihost {
 namespace {
 
-struct FarCase {
+struct PlaceCase {
   const char* name;
   double position_x;
+  double scale;    // the layer's, percent
+  double sampling; // the render's downsample factor
+  bool shows;      // whether any of the text lies in the frame
 };
 
-class LayerFrameBoundsTest : public ::testing::TestWithParam<FarCase> {};
+class LayerFrameBoundsTest : public ::testing::TestWithParam<PlaceCase> {};
 
-TEST_P(LayerFrameBoundsTest, FrameTooLargeToHaveIsRefused) {
-  Project project;
-  project.layer().text = "Far";
-  project.layer().font_size = 20;
-  project.layer().position = Vec3{GetParam().position_x, 40, 0};
-  TextCache cache;
-  const FrameGeometry geometry = LayerFrameAt(project, cache, 0.0, 0.5, 0.5);
-  EXPECT_EQ(geometry.width, std::numeric_limits<A_long>::max());
-  EXPECT_GE(geometry.height, 1);
+TEST_P(LayerFrameBoundsTest, TextLayerFrameIsTheCompositionsWhereverTheLayerStands) {
+  const PlaceCase& c = GetParam();
+  Host host; // no module; the layer has no effect
+  Project& project = host.project();
+  project.comp.width = 100;
+  project.comp.height = 50;
+  project.comp.background = {0, 0, 90};
+  Layer& layer = project.layer();
+  layer.effects.clear();
+  layer.text = "Far away text that runs on";
+  layer.font_size = 20;
+  layer.position = Vec3{c.position_x, 40, 0};
+  layer.scale = Vec3{c.scale, c.scale, 100};
 
-  Host host; // no module: the frame is refused before any command
-  host.project() = project;
-  EXPECT_THROW(RenderFrameAt(host, 0), FrameError);
-  // A layer that the frame does not show gives its frame cleared, which is
-  // refused alike.
-  host.project().layer().trimmed = true;
-  host.project().layer().in_point = 10;
-  EXPECT_THROW(RenderFrameAt(host, 0), FrameError);
+  const FrameGeometry geometry = LayerFrameAt(project, project.comp, layer, c.sampling, c.sampling);
+  EXPECT_TRUE(geometry.in_composition);
+  EXPECT_EQ(geometry.width, ScaledSide(100, c.sampling));
+  EXPECT_EQ(geometry.height, ScaledSide(50, c.sampling));
+
+  FrameOptions options;
+  options.downsample_x = options.downsample_y = PF_RationalScale{1, A_u_long(1 / c.sampling + 0.5)};
+  const FrameResult result = RenderFrameAt(host, 0, options);
+  ASSERT_NE(result.comp_frame, nullptr);
+  EXPECT_EQ(result.comp_frame->width(), geometry.width);
+  bool drawn = false;
+  for (A_long y = 0; y < result.comp_frame->height(); ++y) {
+    const PF_Pixel8* row = PixelRow8(result.comp_frame->View(), y);
+    for (A_long x = 0; x < result.comp_frame->width(); ++x) drawn = drawn || row[x].red != 0;
+  }
+  EXPECT_EQ(drawn, c.shows) << "the text shows only where it stands in the frame";
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, LayerFrameBoundsTest,
-                         ::testing::Values(FarCase{"Huge", 6.2854e300}, FarCase{"BeyondAnInt", 5e9},
-                                           FarCase{"Infinite", std::numeric_limits<double>::infinity()}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Places, LayerFrameBoundsTest,
+    ::testing::Values(PlaceCase{"Inside", 10, 100, 1, true}, PlaceCase{"InsideDownsampled", 10, 100, 1.0 / 3.0, true},
+                      PlaceCase{"LargeAndRunningOff", -30, 800, 1, true}, PlaceCase{"FarLeft", -5e5, 100, 1, false},
+                      PlaceCase{"Huge", 6.2854e300, 100, 0.5, false}, PlaceCase{"BeyondAnInt", 5e9, 100, 1, false},
+                      PlaceCase{"Infinite", std::numeric_limits<double>::infinity(), 100, 1, false},
+                      PlaceCase{"ScaledToNothing", 10, 0, 1, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-// A host with a smaller world budget refuses the frames beyond it alike: the
-// layer's and, below it, the composition's.
+// A host with a smaller world budget refuses the frames beyond it: the
+// composition's, which is also the text layer's.
 TEST(LayerFrameBoundsTest, FrameBeyondTheHostsBudgetIsRefused) {
-  Host host; // no module: the frames are refused before any command
+  Host host; // no module; the layer has no effect
+  host.project().layer().effects.clear();
   host.project().layer().text = "Near";
   host.project().layer().font_size = 20;
-  host.project().layer().position = Vec3{200, 40, 0}; // the layer frame reaches past the composition's
+  host.project().layer().position = Vec3{200, 40, 0}; // the text runs past the composition's edge
   host.project().comp.width = 100;
   host.project().comp.height = 50;
-  host.max_world_pixels = 100 * 50; // room for the composition frame only
-  EXPECT_THROW(RenderFrameAt(host, 0), FrameError);
+  host.max_world_pixels = 100 * 50; // room for the composition frame
+  EXPECT_NO_THROW(RenderFrameAt(host, 0));
   host.max_world_pixels = 100 * 50 - 1;
   EXPECT_THROW(RenderFrameAt(host, 0), FrameError);
-}
-
-// Glyphs left of or above the composition-aligned corner are never cut off:
-// the frame reaches over them in whole world pixels, and its aligned corner
-// lies on world pixel (reach_x, reach_y).
-TEST(LayerFrameBoundsTest, FrameReachesOverGlyphsLeftOfAndAboveItsCorner) {
-  struct Case {
-    const char* name;
-    Vec3 position;
-    double scale;
-    bool reaches_x;
-    bool reaches_y;
-  };
-  const Case cases[] = {
-      {"inside", Vec3{50, 40, 0}, 1.0, false, false},
-      {"left", Vec3{-500, 40, 0}, 0.5, true, false},
-      {"above", Vec3{50, 5, 0}, 1.0, false, true},
-      {"both", Vec3{-20, -30, 0}, 1.0, true, true},
-      {"both_downsampled", Vec3{-20, -30, 0}, 1.0 / 3.0, true, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Project project;
-    project.layer().text = "Near";
-    project.layer().font_size = 20;
-    project.comp.width = 100;
-    project.comp.height = 50;
-    project.layer().frame_margin = 4;
-    project.layer().position = c.position;
-    TextCache cache;
-    const FrameGeometry g = LayerFrameAt(project, cache, 0.0, c.scale, c.scale);
-    const Box bounds = LayerBounds(project.layer(), cache);
-    const Vec2 aligned = LayerFrameOrigin(project, 0.0);
-    EXPECT_EQ(g.reach_x > 0, c.reaches_x);
-    EXPECT_EQ(g.reach_y > 0, c.reaches_y);
-    // The aligned corner on a whole world pixel; every glyph and its margin inside.
-    EXPECT_NEAR(g.origin_x + g.reach_x / c.scale, aligned[0], 1e-9);
-    EXPECT_NEAR(g.origin_y + g.reach_y / c.scale, aligned[1], 1e-9);
-    EXPECT_LE(g.origin_x, bounds.min_x - 4);
-    EXPECT_LE(g.origin_y, bounds.min_y - 4);
-    EXPECT_GE(g.origin_x + g.width / c.scale, bounds.max_x + 4 - 1e-9);
-    // Reaching no more than a world pixel past what the glyphs need.
-    if (c.reaches_x) {
-      EXPECT_GT(g.origin_x, bounds.min_x - 4 - 1 / c.scale);
-    }
-    if (c.reaches_y) {
-      EXPECT_GT(g.origin_y, bounds.min_y - 4 - 1 / c.scale);
-    }
-    EXPECT_GE(g.width, ScaledSide(100, c.scale));
-  }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <numbers>
 #include <vector>
 
 #include "minihost/host.h"
@@ -19,9 +21,13 @@ struct Image {
   Image(int w, int h, int pad_pixels = 3) : width(w), height(h), stride(w + pad_pixels) {
     pixels.assign(size_t(stride) * size_t(h), PF_Pixel{7, 7, 7, 7});
   }
+  // Layer points scaled by `scale`, then moved so that the scaled point
+  // (origin_x, origin_y) lands on the buffer's corner.
   RasterTarget Target(double origin_x, double origin_y, double scale = 1) {
-    return RasterTarget{pixels.data(), A_long(stride * sizeof(PF_Pixel)), width, height, origin_x, origin_y, scale,
-                        scale};
+    return Target(PF_FloatMatrix{{{scale, 0, 0}, {0, scale, 0}, {-origin_x, -origin_y, 1}}});
+  }
+  RasterTarget Target(const PF_FloatMatrix& layer_to_target) {
+    return RasterTarget{pixels.data(), A_long(stride * sizeof(PF_Pixel)), width, height, layer_to_target};
   }
   const PF_Pixel& at(int x, int y) const { return pixels[size_t(y) * size_t(stride) + size_t(x)]; }
   double Coverage() const {
@@ -185,11 +191,78 @@ TEST(LayerImageTest, UnusableTargetsAreRefusedAndLeftAlone) {
   short_rows.rowbytes = 4;
   RasterTarget no_width = image.Target(0, 0);
   no_width.width = 0;
-  RasterTarget no_scale = image.Target(0, 0, 0);
-  for (const RasterTarget& target : {no_pixels, short_rows, no_width, no_scale}) {
+  for (const RasterTarget& target : {no_pixels, short_rows, no_width}) {
     EXPECT_FALSE(RasterizeLayer(layer, cache, target));
   }
   EXPECT_EQ(image.at(0, 0).alpha, 7);
+}
+
+// A layer scaled to nothing, or placed by a matrix that is not finite,
+// covers nothing: the whole target is cleared, its row padding left alone.
+TEST(LayerImageTest, AFlatOrUnboundedPlacementCoversNothing) {
+  const Layer layer = TextLayer("H", 20);
+  TextCache cache;
+  const double inf = std::numeric_limits<double>::infinity();
+  const PF_FloatMatrix placements[] = {
+      {{{0, 0, 0}, {0, 0, 0}, {4, 10, 1}}},   // scale 0
+      {{{1, 0, 0}, {0, 0, 0}, {4, 10, 1}}},   // flat in y
+      {{{1, 0, 0}, {0, 1, 0}, {inf, 10, 1}}}, // placed at no finite point
+      {{{NAN, 0, 0}, {0, 1, 0}, {4, 10, 1}}}, // not a number
+      {{{2, 3, 0}, {4, 6, 0}, {4, 10, 1}}},   // rows in step
+  };
+  for (const PF_FloatMatrix& m : placements) {
+    Image image(12, 12);
+    ASSERT_TRUE(RasterizeLayer(layer, cache, image.Target(m)));
+    EXPECT_EQ(image.Coverage(), 0);
+    EXPECT_EQ(image.at(3, 3).red, 0);
+    EXPECT_EQ(image.at(image.width, 3).alpha, 7) << "row padding is not written";
+  }
+}
+
+// The target's matrix carries the layer's transform: scaled, the coverage
+// grows with the area; turned, it stays, and lands where the matrix sends
+// the glyph's centre.
+TEST(LayerImageTest, ATransformedTargetCoversTheTransformedArea) {
+  const Layer layer = TextLayer("Hg", 30);
+  TextCache cache;
+  const PixelRect rect = EnclosingPixels(LayerBounds(layer, cache));
+  Image plain(rect.width() + 2, rect.height() + 2);
+  ASSERT_TRUE(RasterizeLayer(layer, cache, plain.Target(rect.left - 1, rect.top - 1)));
+  const double centre_x = (rect.left + rect.right) / 2.0, centre_y = (rect.top + rect.bottom) / 2.0;
+  struct Case {
+    double scale, degrees, area_factor;
+  };
+  for (const Case& c : {Case{2.5, 0, 6.25}, Case{1, 30, 1}, Case{0.5, 90, 0.25}, Case{3, -45, 9}}) {
+    SCOPED_TRACE(testing::Message() << c.scale << " x, " << c.degrees << " degrees");
+    const double r = c.degrees * std::numbers::pi / 180;
+    const double a = c.scale * std::cos(r), b = c.scale * std::sin(r);
+    // About the glyphs' centre, which lands on the middle of a 400 x 400 buffer.
+    PF_FloatMatrix m{{{a, b, 0}, {-b, a, 0}, {0, 0, 1}}};
+    m.mat[2][0] = 200 - (centre_x * a - centre_y * b);
+    m.mat[2][1] = 200 - (centre_x * b + centre_y * a);
+    Image turned(400, 400);
+    ASSERT_TRUE(RasterizeLayer(layer, cache, turned.Target(m)));
+    EXPECT_NEAR(turned.Coverage(), plain.Coverage() * c.area_factor, 0.02 * plain.Coverage() * c.area_factor);
+    double sum_x = 0, sum_y = 0;
+    for (int y = 0; y < turned.height; ++y) {
+      for (int x = 0; x < turned.width; ++x) {
+        sum_x += (x + 0.5) * turned.at(x, y).alpha / 255.0;
+        sum_y += (y + 0.5) * turned.at(x, y).alpha / 255.0;
+      }
+    }
+    // The coverage's centre of mass is the glyphs', moved by the matrix.
+    double plain_x = 0, plain_y = 0;
+    for (int y = 0; y < plain.height; ++y) {
+      for (int x = 0; x < plain.width; ++x) {
+        plain_x += (rect.left - 1 + x + 0.5) * plain.at(x, y).alpha / 255.0;
+        plain_y += (rect.top - 1 + y + 0.5) * plain.at(x, y).alpha / 255.0;
+      }
+    }
+    plain_x /= plain.Coverage();
+    plain_y /= plain.Coverage();
+    EXPECT_NEAR(sum_x / turned.Coverage(), plain_x * a - plain_y * b + m.mat[2][0], 0.5);
+    EXPECT_NEAR(sum_y / turned.Coverage(), plain_x * b + plain_y * a + m.mat[2][1], 0.5);
+  }
 }
 
 TEST(LayerImageTest, HostCacheLaysOutEachTextOnce) {

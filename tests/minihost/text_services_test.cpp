@@ -2,7 +2,9 @@
 // basic suite, calls made with the host current on the thread.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <numbers>
 #include <string>
 
 #include "minihost/host.h"
@@ -47,8 +49,8 @@ class TextServicesTest : public ::testing::Test {
   const A_Time zero{0, 30};
 };
 
-// Outlines are measured in the effect's world pixels: from the layer pixel at
-// the worlds' corner, where the anchor point lands on the layer's position.
+// Outlines are measured in the effect's world pixels, the composition's: at
+// 100 % and unturned, the layout moved by the position less the anchor point.
 TEST_F(TextServicesTest, OutlinesThroughTheSuitesMatchTheLayoutInWorldPixels) {
   host.project().layer().position = Vec3{300, 200, 0};
   host.project().layer().anchor_point = Vec3{10, -20, 0};
@@ -87,6 +89,60 @@ TEST_F(TextServicesTest, OutlinesThroughTheSuitesMatchTheLayoutInWorldPixels) {
   }
   EXPECT_EQ(text->AEGP_DisposeTextOutlines(outlines), A_Err_NONE);
   EXPECT_EQ(host.accounting().Outstanding("outlines"), 0);
+  ExpectNothingOutstanding();
+}
+
+// The outlines carry the layer's transform at the time asked (a layer time,
+// here half a second after an in point of 0.2 s): the anchor
+// point, the scale keyframed from 100 % to 300 % over a second, the turn
+// (clockwise on screen, y down) and the position, through a parent.
+TEST_F(TextServicesTest, OutlinesCarryTheLayersTransformAtTheTimeAsked) {
+  Composition& comp = host.project().comp;
+  Layer rig;
+  rig.name = "rig";
+  rig.type = LayerType::kNull;
+  rig.position = Vec3{-30, 15, 0};
+  comp.layers.push_back(rig);
+  Layer& layer = host.project().layer();
+  layer.parent = "rig";
+  layer.in_point = 0.2;
+  layer.anchor_point = Vec3{10, -20, 0};
+  layer.position = Vec3{300, 200, 0};
+  layer.scale.keyframes = {{0.0, Vec3{100, 100, 100}}, {1.0, Vec3{300, 300, 100}}};
+  layer.rotation = 30;
+  const double scale = 2.4; // at 0.7 s in the composition
+  const double c = std::cos(std::numbers::pi / 6) * scale, s = std::sin(std::numbers::pi / 6) * scale;
+  const auto place = [&](double x, double y) {
+    return std::pair{(x - 10) * c - (y + 20) * s + 300 - 30, (x - 10) * s + (y + 20) * c + 200 + 15};
+  };
+  const auto expected = GlyphOutlines(LayoutText(layer));
+  const A_Time half_a_second{15, 30};
+  AEGP_TextOutlinesH outlines = nullptr;
+  ASSERT_EQ(text->AEGP_GetNewTextOutlines(EffectLayer(), &half_a_second, &outlines), A_Err_NONE);
+  A_long count = -1;
+  ASSERT_EQ(text->AEGP_GetNumTextOutlines(outlines, &count), A_Err_NONE);
+  ASSERT_EQ(count, A_long(expected.size()));
+  for (A_long i = 0; i < count; ++i) {
+    PF_PathOutlinePtr path = nullptr;
+    ASSERT_EQ(text->AEGP_GetIndexedTextOutline(outlines, i, &path), A_Err_NONE);
+    for (A_long j = 0; j < expected[size_t(i)].segment_count(); ++j) {
+      PF_PathVertex vertex{};
+      ASSERT_EQ(paths->PF_PathVertexInfo(host.effect_ref(), path, j, &vertex), PF_Err_NONE);
+      const PF_PathVertex& want = expected[size_t(i)].vertices[size_t(j)];
+      const auto [x, y] = place(want.x, want.y);
+      const auto [in_x, in_y] = place(want.tan_in_x, want.tan_in_y);
+      const auto [out_x, out_y] = place(want.tan_out_x, want.tan_out_y);
+      EXPECT_NEAR(vertex.x, x, 1e-9);
+      EXPECT_NEAR(vertex.y, y, 1e-9);
+      EXPECT_NEAR(vertex.tan_in_x, in_x, 1e-9);
+      EXPECT_NEAR(vertex.tan_in_y, in_y, 1e-9);
+      EXPECT_NEAR(vertex.tan_out_x, out_x, 1e-9);
+      EXPECT_NEAR(vertex.tan_out_y, out_y, 1e-9);
+    }
+  }
+  EXPECT_EQ(text->AEGP_DisposeTextOutlines(outlines), A_Err_NONE);
+  const A_Time no_scale{15, 0};
+  EXPECT_EQ(text->AEGP_GetNewTextOutlines(EffectLayer(), &no_scale, &outlines), A_Err_PARAMETER);
   ExpectNothingOutstanding();
 }
 

@@ -26,17 +26,14 @@ std::optional<std::string> TextLayerFrameLimitText(const SceneDocument& document
   const double seconds = minihost::Seconds(minihost::CompTimeOfFrame(*comp, frame - 1));
   if (layer.type != minihost::LayerType::kText || !layer.Shows(seconds)) return std::nullopt;
   const double scale = 1.0 / downsample;
-  const minihost::FrameGeometry geometry =
-      minihost::LayerFrameAt(project, *comp, layer, minihost::HostTextCache(host), seconds, scale, scale);
+  const minihost::FrameGeometry geometry = minihost::LayerFrameAt(project, *comp, layer, scale, scale);
   const std::int64_t most_pixels = std::min(host.max_world_pixels, minihost::kMaxWorldPixels);
   if (minihost::WorldSizeAllowed(geometry.width, geometry.height, most_pixels)) return std::nullopt;
-  const std::string what =
-      "frame " + std::to_string(frame) + ": the text layer's frame is " + std::to_string(geometry.width) + " x " +
-      std::to_string(geometry.height) + " pixels, beyond the host's limit of " +
-      std::to_string(minihost::kMaxWorldSide) + " pixels a side and " + std::to_string(most_pixels) +
-      " pixels in all; the frame holds the glyphs of text at font_size plus frame_margin on every side, and the "
-      "composition frame where position and anchor_point place the layer: shorten the lines or wrap them in a "
-      "box, or lower font_size or frame_margin";
+  const std::string what = "frame " + std::to_string(frame) + ": the text layer's frame is " +
+                           std::to_string(geometry.width) + " x " + std::to_string(geometry.height) +
+                           " pixels, beyond the host's limit of " + std::to_string(minihost::kMaxWorldSide) +
+                           " pixels a side and " + std::to_string(most_pixels) +
+                           " pixels in all; the frame is the composition's: lower the composition's width or height";
   return SceneErrorText(document, SceneValueError(SceneLayerPath(document, comp_name, index), what));
 }
 

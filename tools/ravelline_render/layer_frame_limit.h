@@ -1,9 +1,8 @@
 // What to say when a text layer's frame is larger than the host allocates.
-// A text layer's frame holds the composition frame where the layer's
-// position and anchor point place it and the layer's glyphs (its text at its
-// font size, wrapped in its box if it has one) plus frame_margin on every
-// side (minihost/render/layer_frame.h); a world may be at most
-// kMaxWorldSide pixels a side and the host's pixel budget in all.
+// A text layer's frame is the composition's frame at the downsample (the host
+// draws the layer with its transform applied, minihost/render/layer_frame.h);
+// a world may be at most kMaxWorldSide pixels a side and the host's pixel
+// budget in all.
 #pragma once
 
 #include <optional>

@@ -25,16 +25,17 @@ using ravelline::DELAY_MODE_WORDS;
 
 constexpr A_Err kFault = 7;
 
-// Whether `a` is `b` measured from `origin` and scaled by `scale`.
-bool SameVertices(const std::vector<PF_PathVertex>& a, const std::vector<PF_PathVertex>& b, minihost::Vec2 origin,
+// Whether `a` is `b` placed by `m` (row vectors) and scaled by `scale`.
+bool SameVertices(const std::vector<PF_PathVertex>& a, const std::vector<PF_PathVertex>& b, const PF_FloatMatrix& m,
                   double scale) {
   if (a.size() != b.size()) return false;
-  const auto x = [&](double value) { return (value - origin[0]) * scale; };
-  const auto y = [&](double value) { return (value - origin[1]) * scale; };
+  const auto x = [&](double px, double py) { return (px * m.mat[0][0] + py * m.mat[1][0] + m.mat[2][0]) * scale; };
+  const auto y = [&](double px, double py) { return (px * m.mat[0][1] + py * m.mat[1][1] + m.mat[2][1]) * scale; };
   for (size_t v = 0; v < a.size(); ++v) {
-    if (a[v].x != x(b[v].x) || a[v].y != y(b[v].y) || a[v].tan_in_x != x(b[v].tan_in_x) ||
-        a[v].tan_in_y != y(b[v].tan_in_y) || a[v].tan_out_x != x(b[v].tan_out_x) ||
-        a[v].tan_out_y != y(b[v].tan_out_y)) {
+    const PF_PathVertex& w = b[v];
+    if (a[v].x != x(w.x, w.y) || a[v].y != y(w.x, w.y) || a[v].tan_in_x != x(w.tan_in_x, w.tan_in_y) ||
+        a[v].tan_in_y != y(w.tan_in_x, w.tan_in_y) || a[v].tan_out_x != x(w.tan_out_x, w.tan_out_y) ||
+        a[v].tan_out_y != y(w.tan_out_x, w.tan_out_y)) {
       return false;
     }
   }
@@ -56,12 +57,14 @@ class TextUnitsHostTest : public EffectHostTest {
   const minihost::LayerText& HostText() { return *minihost::HostTextCache(host).Text(host.project().layer()); }
 
   // For each unit, the glyphs its outlines came from (matched on their vertices
-  // against the host's layout, as the host hands them out: from the corner of
-  // the layer's frame, and scaled by `scale`); every host outline must be found
-  // exactly once.
+  // against the host's layout, as the host hands them out: placed in the
+  // layer's frame by its transform at time 0, and scaled by `scale`); every
+  // host outline must be found exactly once.
   std::vector<std::set<size_t>> GlyphsOfUnits(const std::vector<TextUnit>& units, double scale = 1) {
     const minihost::LayerText& text = HostText();
-    const minihost::Vec2 origin = minihost::HostLayerFrameOrigin(host);
+    const minihost::Project& project = host.project();
+    const PF_FloatMatrix placed = minihost::LayerToFrameMatrix(
+        minihost::LayerFrameAt(project, project.comp, project.layer(), 1.0, 1.0), project.comp, project.layer(), 0.0);
     std::vector<int> found(text.outlines.size(), 0);
     std::vector<std::set<size_t>> glyphs;
     for (const TextUnit& unit : units) {
@@ -69,7 +72,7 @@ class TextUnitsHostTest : public EffectHostTest {
       for (const TextOutline& outline : unit.outlines) {
         EXPECT_EQ(outline.segment_count, int(outline.vertices.size()));
         for (size_t i = 0; i < text.outlines.size(); ++i) {
-          if (!SameVertices(outline.vertices, text.outlines[i].vertices, origin, scale)) continue;
+          if (!SameVertices(outline.vertices, text.outlines[i].vertices, placed, scale)) continue;
           ++found[i];
           unit_glyphs.insert(text.outlines[i].glyph);
           break;
