@@ -228,7 +228,6 @@ void FuzzSource(FuzzedDataProvider& in, Layer& layer) {
     layer.font_size = in.ConsumeBool() ? 12 : DoubleIn(in, 0, 24);
     layer.justification = static_cast<minihost::Justification>(in.ConsumeIntegralInRange<int>(0, 2));
     layer.fill_color = {in.ConsumeIntegral<uint8_t>(), in.ConsumeIntegral<uint8_t>(), in.ConsumeIntegral<uint8_t>()};
-    layer.frame_margin = 4;
     break;
   case LayerType::kSolid:
     layer.solid_width = in.ConsumeIntegralInRange<int>(1, 48);

@@ -175,7 +175,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   project = minihost::Project{};
   project.comp.width = 96;
   project.comp.height = 64;
-  project.layer().frame_margin = 4;
   project.effect() = shared.set_up;
 
   ravelline_fuzz::FuzzSingleLayerScene(in, project);

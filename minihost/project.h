@@ -89,9 +89,6 @@ struct Layer {
   // composition; empty for none.
   std::string parent;
   bool motion_blur = false;
-  // The layer frame of a text layer reaches at least this many pixels beyond
-  // its glyphs to the right and below (see minihost/render/layer_frame.h).
-  double frame_margin = 64.0;
   // Transform (layer pixels; scale in percent; rotation in degrees).
   Animated<Vec3> position{Vec3{640, 360, 0}};
   Animated<Vec3> anchor_point{Vec3{0, 0, 0}};

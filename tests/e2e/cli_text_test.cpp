@@ -1,6 +1,8 @@
 // Text as a new user writes it: Chinese and emoji render, a character no font
-// has is named, font styles are checked, font and frame errors name the scene
-// file, and paragraph text wraps inside its box.
+// has is named, font styles are checked, font errors name the scene file, a
+// line wider than the composition is cut at its edges, an older scene's
+// frame_margin is ignored with a warning, and paragraph text wraps inside
+// its box.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -132,34 +134,79 @@ const FontRefusal kFontRefusals[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, CliFontRefusalTest, ::testing::ValuesIn(kFontRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CliTextTest, ALayerFrameBeyondTheLimitNamesTheSceneTheLimitAndTheKeys) {
+// A line far wider than the composition renders as the host draws it: in the
+// composition's frame, cut at both of its edges.
+TEST(CliTextTest, ALineFarWiderThanTheCompositionRendersCutAtItsEdges) {
   const std::string line = std::string(5000, 'x');
   const struct {
     const char* what;
     std::string scene;
-    std::string layer_path;
   } cases[] = {
-      {"a scene of one layer", Scene(R"({"text": ")" + line + R"(", "font_size": 96})"), "layer"},
+      {"a scene of one layer", Scene(R"({"text": ")" + line + R"(", "font_size": 96})")},
       {"a layer with an effect in a scene of layers",
-       R"({"composition": {"duration": 0.2}, "layers": [{"name": "s", "type": "solid"},
-                                                          {"name": "t", "text": ")" +
-           line + R"(", "effects": [{}]}]})",
-       "layers[1]"},
+       R"({"composition": {"width": 400, "height": 300, "duration": 0.2},
+           "layers": [{"name": "t", "text": ")" +
+           line + R"(", "font_size": 96, "effects": [{"DELAY_FRAMES": 0}]}]})"},
   };
   for (const auto& c : cases) {
     ScratchDir scratch;
     const auto run = Render(scratch, c.scene, {"-q"});
-    EXPECT_EQ(run.exit_code, 2) << c.what << ": " << run.err;
-    ASSERT_EQ(Lines(run.err), 1u) << c.what << ": " << run.err;
-    const std::vector<std::string> parts{(scratch / "scene.json").string() + ": " + c.layer_path + ": frame 1: ",
-                                         "32768 pixels a side",
-                                         "268435456 pixels in all",
-                                         "text",
-                                         "font_size",
-                                         "frame_margin",
-                                         "box"};
-    for (const std::string& part : parts) EXPECT_NE(run.err.find(part), std::string::npos) << part << " in " << run.err;
+    ASSERT_EQ(run.exit_code, 0) << c.what << ": " << run.err;
+    const LitSpan lit = LitPixels(scratch / "out" / FrameName(2));
+    EXPECT_EQ(lit.min_x, 0) << c.what;
+    EXPECT_EQ(lit.max_x, 399) << c.what;
   }
+}
+
+// frame_margin has nothing left to do: a scene that sets it on a text layer
+// renders as it would without it, and gets one warning line for each layer
+// that sets it, naming where the value comes from.
+TEST(CliTextTest, FrameMarginIsIgnoredWithAWarning) {
+  const std::string layers = R"({"composition": {"width": 400, "height": 300, "duration": 0.2},
+      "compositions": {"inner": {"width": 200, "height": 100, "duration": 0.2,
+                                 "layers": [{"name": "deep", "text": "B", "frame_margin": 8}]}},
+      "layers": [{"name": "title", "text": "A", "font_size": 60, "effects": [{}]},
+                 {"name": "box", "type": "precomp", "composition": "inner"},
+                 {"name": "sub", "text": "C", "frame_margin": 30}]})";
+  const struct {
+    const char* what;
+    std::string scene;
+    std::vector<std::string> more;
+    std::vector<std::string> warnings; // the JSON paths named, in order
+  } cases[] = {
+      {"the single layer", Scene(R"({"text": "Hi", "frame_margin": 10})"), {}, {"scene.json: layer.frame_margin"}},
+      {"set on the command line",
+       Scene(R"({"text": "Hi"})"),
+       {"--set", "layer.frame_margin=10"},
+       {"--set layer.frame_margin=10: layer.frame_margin"}},
+      {"layers of a scene and of its precomposition",
+       layers,
+       {},
+       {"scene.json: layers[2].frame_margin", "scene.json: compositions.inner.layers[0].frame_margin"}},
+      {"none", Scene(R"({"text": "Hi"})"), {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir scratch;
+    const auto run = Render(scratch, c.scene, c.more);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    size_t at = 0;
+    for (const std::string& path : c.warnings) {
+      at = run.err.find("ravelline-render: warning: ", at);
+      ASSERT_NE(at, std::string::npos) << path << " in " << run.err;
+      const size_t end = run.err.find('\n', at);
+      const std::string warning = run.err.substr(at, end - at);
+      EXPECT_NE(warning.find(path + ": ignored:"), std::string::npos) << warning;
+      at = end;
+    }
+    EXPECT_EQ(run.err.find("frame_margin", at), std::string::npos) << "no more warnings: " << run.err;
+  }
+
+  // The same scene renders the same frame with and without the key.
+  ScratchDir with, without;
+  ASSERT_EQ(Render(with, Scene(R"({"text": "Hi", "frame_margin": 10})"), {"-q"}).exit_code, 0);
+  ASSERT_EQ(Render(without, Scene(R"({"text": "Hi"})"), {"-q"}).exit_code, 0);
+  EXPECT_EQ(ReadWholeFile(with / "out" / FrameName(2)), ReadWholeFile(without / "out" / FrameName(2)));
 }
 
 TEST(CliTextTest, ParagraphTextWrapsInsideItsBoxWhereLongPointTextRunsOff) {

@@ -39,7 +39,6 @@ void ExpectSameLayer(const minihost::Layer& a, const minihost::Layer& b) {
   EXPECT_EQ(a.in_point, b.in_point);
   EXPECT_EQ(a.time_stretch, b.time_stretch);
   EXPECT_EQ(a.motion_blur, b.motion_blur);
-  EXPECT_EQ(a.frame_margin, b.frame_margin);
   ExpectSameAnimation(a.position, b.position);
   ExpectSameAnimation(a.anchor_point, b.anchor_point);
   ExpectSameAnimation(a.scale, b.scale);

@@ -52,7 +52,6 @@ TEST(SceneSetupTest, ReadsEveryKeyOfTheCompositionAndATextLayer) {
   EXPECT_EQ(layer.fill_color, (std::array<std::uint8_t, 3>{255, 128, 0}));
   EXPECT_EQ(layer.justification, minihost::Justification::kRight);
   EXPECT_EQ(layer.line_spacing, 1.5);
-  EXPECT_EQ(layer.frame_margin, 10.0);
   EXPECT_EQ(layer.in_point, 0.5);
   EXPECT_EQ(layer.time_stretch, -2.0);
   EXPECT_TRUE(layer.motion_blur);

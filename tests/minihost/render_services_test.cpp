@@ -100,7 +100,6 @@ TEST_F(RenderServicesTest, TextLayerFrameShowsTheGlyphsWhereTheLayerPlacesThem) 
   layer.fill_color = {250, 120, 5};
   layer.anchor_point = Vec3{10, 0, 0};
   layer.position = Vec3{60, 70, 0};
-  layer.frame_margin = 8; // the glyphs and their margin stay inside the composition
   Checkout();
   PF_EffectWorld frame{};
   ASSERT_EQ(worlds->AEGP_FillOutPFEffectWorld(world, &frame), A_Err_NONE);

@@ -28,7 +28,6 @@ minihost::Layer CompositionTextLayer(const char* name, const char* text, double 
   layer.name = name;
   layer.text = text;
   layer.font_size = font_size;
-  layer.frame_margin = 8;
   layer.trimmed = true;
   layer.position.keyframes = {{0.0, {x, y, 0}}, {1.0, {x + 30, y, 0}}};
   layer.effects.emplace_back();
@@ -55,7 +54,6 @@ void SmallTextLayer(minihost::Host& host, const char* text) {
   project.comp.height = 96;
   project.layer().text = text;
   project.layer().font_size = 28;
-  project.layer().frame_margin = 8;
   project.layer().position = minihost::Vec3{40, 30, 0};
 }
 

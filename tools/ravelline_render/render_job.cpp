@@ -23,6 +23,7 @@
 #include "tools/ravelline_render/effect_values.h"
 #include "tools/ravelline_render/ffmpeg_encoders.h"
 #include "tools/ravelline_render/fill_color_notes.h"
+#include "tools/ravelline_render/frame_margin_note.h"
 #include "tools/ravelline_render/frame_range.h"
 #include "tools/ravelline_render/layer_frame_limit.h"
 #include "tools/ravelline_render/module_session.h"
@@ -448,6 +449,7 @@ RenderReport RunRenderJob(const RenderRequest& request, std::ostream& notes) {
   const SceneDocument document = LoadDocument(request);
   const SceneSetup setup = WithSceneSource(document, [&] { return ReadSceneSetup(document.json, document.dir); });
   NoteMissingCharacters(document, setup, notes);
+  NoteFrameMargins(document, notes);
   std::optional<FrameRange> requested;
   if (request.frames) requested = ParseFrameRange(*request.frames);
   Job job{request, document, setup,

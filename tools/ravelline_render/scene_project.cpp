@@ -236,7 +236,8 @@ minihost::Layer ReadLayer(const JsonNode& node, const minihost::Composition& com
     ReadIf(node, "justification", [&](const JsonNode& n) { layer.justification = ReadJustification(n); });
     ReadIf(node, "line_spacing", [&](const JsonNode& n) { layer.line_spacing = ReadNumber(n, kLineSpacing); });
     ReadIf(node, "box", [&](const JsonNode& n) { layer.box = ReadBox(n); });
-    ReadIf(node, "frame_margin", [&](const JsonNode& n) { layer.frame_margin = ReadNumber(n, kFrameMargin); });
+    // Older scenes' frame_margin is checked and has nothing left to do (frame_margin_note.h).
+    ReadIf(node, "frame_margin", [&](const JsonNode& n) { ReadNumber(n, kFrameMargin); });
   } else if (type == "image" || type == "video") {
     layer.type = type == "image" ? minihost::LayerType::kImage : minihost::LayerType::kVideo;
     const auto source = FindMember(node, "source");
@@ -418,7 +419,6 @@ nlohmann::ordered_json LayerJson(const minihost::Layer& layer) {
     j["justification"] = JustificationText(layer.justification);
     j["line_spacing"] = NumberJson(layer.line_spacing);
     if (layer.box) j["box"] = Ordered::array({NumberJson((*layer.box)[0]), NumberJson((*layer.box)[1])});
-    j["frame_margin"] = NumberJson(layer.frame_margin);
   }
   j["in_point"] = NumberJson(layer.in_point);
   j["time_stretch"] = NumberJson(layer.time_stretch);
