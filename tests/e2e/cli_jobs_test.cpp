@@ -95,12 +95,14 @@ TEST(CliJobsTest, ProgressCountsEveryFrameOnce) {
   }
 }
 
-// 1200 frames; at frame 2 alone the layer stands so far right that its frame
-// is larger than any world the host allocates. The worker that renders frame
-// 2 fails at its first frame, long before the others could render theirs.
+// 1200 frames; at frame 2 alone the layer is scaled to 1000 times its size,
+// so that the effect asks for a unit world larger than any the host
+// allocates and its render fails. The worker that renders frame 2 fails at
+// its first frame, long before the others could render theirs.
 constexpr const char* kFailsAtFrameTwo = R"({
   "composition": {"width": 160, "height": 90, "frame_rate": 10, "duration": 120.0},
-  "layer": {"text": "Ab", "font_size": 40, "position": {"keyframes": [[0, [40, 60]], [0.1, [40000, 60]], [0.2, [40, 60]]]}},
+  "layer": {"text": "Ab", "font_size": 40, "position": [40, 60],
+            "scale": {"keyframes": [[0, [100, 100]], [0.1, [100000, 100000]], [0.2, [100, 100]]]}},
   "effect": {"ORDER_MODIFIER": 3}})";
 
 TEST(CliJobsTest, AFailingFrameStopsTheOthersAndItsFailureIsTheOneThreadFailure) {
@@ -112,8 +114,8 @@ TEST(CliJobsTest, AFailingFrameStopsTheOthersAndItsFailureIsTheOneThreadFailure)
     return RunTool(args, scratch);
   };
   const auto single = render(kOneThread);
-  ASSERT_EQ(single.exit_code, 2) << single.err;
-  EXPECT_NE(single.err.find("fails.json: layer: frame 2: the text layer's frame is"), std::string::npos) << single.err;
+  ASSERT_EQ(single.exit_code, 1) << single.err;
+  EXPECT_NE(single.err.find("the render of frame 2 failed with error"), std::string::npos) << single.err;
   for (const Split& split : {Split{2, 1}, Split{3, 1}, Split{1, 3}, Split{2, 2}}) {
     SCOPED_TRACE(split.Dir());
     const auto run = render(split);
