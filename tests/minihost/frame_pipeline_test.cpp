@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "minihost/host.h"
@@ -498,6 +500,49 @@ TEST_F(FramePipelineTest, TextLayerWorldsAreTheCompositionWithTheTransformDrawnI
   EXPECT_NEAR(covered.max_x, expected.max_x, 1.0);
   EXPECT_NEAR(covered.min_y, expected.min_y, 1.0);
   EXPECT_NEAR(covered.max_y, expected.max_y, 1.0);
+}
+
+// A text layer without effects is still blurred by the host across the
+// shutter: its frame, drawn where the layer stands at the frame's time,
+// moves by the layer's own move from the shutter's opening to its closing.
+// Moving 300 pixels a second at 30 frames a second with a 180 degree
+// shutter, its streak reaches 5 pixels further, at any scale.
+TEST_F(FramePipelineTest, ATextLayerWithoutEffectsIsBlurredAlongItsMove) {
+  Composition& comp = host.project().comp;
+  comp.shutter_angle = 180;
+  comp.shutter_phase = -90;
+  Layer& layer = host.project().layer();
+  layer.type = LayerType::kText;
+  layer.text = "I";
+  layer.font_size = 60;
+  layer.fill_color = {255, 255, 255};
+  layer.motion_blur = true;
+  layer.effects.clear();
+  layer.position.keyframes = {{0.0, Vec3{100, 150, 0}}, {1.0, Vec3{400, 150, 0}}};
+  const auto lit_columns = [&] {
+    const FrameResult result = RenderFrameAt(host, 15);
+    EXPECT_EQ(result.err, PF_Err_NONE);
+    int first = 1 << 30, last = -1;
+    for (int y = 0; y < result.comp_frame->height(); ++y) {
+      for (int x = 0; x < result.comp_frame->width(); ++x) {
+        if (At(*result.comp_frame, x, y).red == 0) continue;
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+    }
+    return std::pair{first, last};
+  };
+  for (const double scale : {100.0, 200.0}) {
+    SCOPED_TRACE(testing::Message() << scale << " %");
+    layer.scale = Vec3{scale, scale, 100};
+    comp.motion_blur = false;
+    const auto [still_first, still_last] = lit_columns();
+    comp.motion_blur = true;
+    const auto [blurred_first, blurred_last] = lit_columns();
+    EXPECT_NEAR((blurred_last - blurred_first) - (still_last - still_first), 5, 1);
+    EXPECT_NEAR((blurred_first + blurred_last) / 2.0, (still_first + still_last) / 2.0, 1.0)
+        << "the shutter opens a quarter frame before the frame and closes a quarter after";
+  }
 }
 
 } // namespace
