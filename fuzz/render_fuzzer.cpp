@@ -129,9 +129,10 @@ SharedHost& Shared() {
     auto* s = new SharedHost;
     minihost::Host& host = s->host;
     host.pixel_threads = 2; // the pool's parallel path, without crowding one process a core
-    // A layer placed far away through its parents gets a frame of up to a
-    // gigabyte, which takes seconds and shows nothing a small one does not:
-    // the host refuses worlds beyond a megapixel (the refusals are covered).
+    // A layer scaled up through its parents makes the effect ask for unit
+    // worlds of up to a gigabyte, which take seconds and show nothing a small
+    // one does not: the host refuses worlds beyond a megapixel (the refusals
+    // are covered).
     host.max_world_pixels = 1 << 20;
     host.project().layer().text = "A";
     host.project().layer().font_size = 20;
