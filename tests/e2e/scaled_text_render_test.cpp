@@ -2,8 +2,9 @@
 // renders it: the host draws the layer with its transform applied, so the
 // effect works in composition pixels. Tracking and the grouping thresholds,
 // in the layer's own pixels, follow the layer's scale; blur does not; a large
-// title is as sharp as text drawn at that size; and delayed units land where
-// the layer's glyphs were at each unit's own time. Every measure is taken on
+// title is as sharp as text drawn at that size; a moving title's motion blur
+// streaks where the layer stands; and delayed units land where the layer's
+// glyphs were at each unit's own time. Every measure is taken on
 // the composition frame, as a viewer sees it.
 #include <gtest/gtest.h>
 
@@ -180,6 +181,32 @@ TEST_F(ScaledTextRenderTest, ATitleAtEightTimesItsSizeIsAsSharpAsTextOfThatSize)
   const long scaled = long(soft_pixels(Frame()));
   ASSERT_GT(drawn, 500);
   EXPECT_NEAR(double(scaled) / double(drawn), 1.0, 0.1) << scaled << " against " << drawn;
+}
+
+// Under motion blur the effect reads the outlines a shutter's length after
+// the frame's time; they come where the layer stands then, so a title moving
+// 600 pixels a second streaks about where the layer's own glyphs stand at
+// the frame's time (a 180 degree shutter opening a quarter frame before it),
+// not half a frame's move (10 pixels) behind.
+TEST_F(ScaledTextRenderTest, AMovingTitlesMotionBlurIsCentredWhereItStands) {
+  const auto centre = [](const Pixels& pixels, A_long width) {
+    double sum = 0, weighted = 0;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      sum += pixels[i].red;
+      weighted += pixels[i].red * (double(i % size_t(width)) + 0.5);
+    }
+    return weighted / sum;
+  };
+  host.project().comp.motion_blur = true;
+  Layer& layer = host.project().layer();
+  layer.motion_blur = true;
+  Place("I", 60, Vec3{100, 250, 0}, 100);
+  layer.position.keyframes = {{0.0, Vec3{100, 250, 0}}, {1.0, Vec3{700, 250, 0}}};
+  const double streak = centre(Frame(15), Width());
+  layer.effects.clear();
+  host.project().comp.motion_blur = false;
+  const double glyphs = centre(Frame(15), Width());
+  EXPECT_NEAR(streak, glyphs, 0.5);
 }
 
 // At 250 %, turned by 30 degrees and carried by a moving parent, each unit
