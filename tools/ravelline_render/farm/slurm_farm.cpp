@@ -40,8 +40,11 @@ SlurmPrograms FindSlurm(const std::string& search_path, bool dry_run) {
   return programs;
 }
 
-// The folder that holds every output: the deepest common folder of them all.
+// The folder that holds every output: the deepest common folder of them all
+// (a row's frames are its folder, so a scene's own).
 std::filesystem::path OutputsFolder(const std::vector<const BatchRow*>& rows) {
+  if (rows.size() == 1 && rows.front()->outputs.frames)
+    return std::filesystem::absolute(rows.front()->outputs.dir).lexically_normal();
   std::optional<std::filesystem::path> common;
   for (const BatchRow* row : rows) {
     for (const std::filesystem::path& output :

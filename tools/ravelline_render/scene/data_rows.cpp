@@ -155,9 +155,11 @@ DataTable ParseCsvRows(std::string_view text, const std::string& source) {
 }
 
 DataTable ParseJsonRows(std::string_view text, const std::string& source) {
-  Json document;
+  // Columns in the order the file first names them.
+  using OrderedJson = nlohmann::ordered_json;
+  OrderedJson document;
   try {
-    document = Json::parse(text.begin(), text.end(), [](int depth, Json::parse_event_t, Json&) {
+    document = OrderedJson::parse(text.begin(), text.end(), [](int depth, OrderedJson::parse_event_t, OrderedJson&) {
       if (depth > kMaxJsonDepth)
         throw InputError("values nest deeper than " + std::to_string(kMaxJsonDepth) + " levels");
       return true;
@@ -169,15 +171,16 @@ DataTable ParseJsonRows(std::string_view text, const std::string& source) {
     if (const size_t head = reason.find("] "); head != std::string::npos) reason.erase(0, head + 2);
     throw InputError(source + ": invalid JSON: " + reason);
   }
-  if (!document.is_array()) throw InputError(source + ": expected a list of objects, got " + DescribeValue(document));
+  if (!document.is_array())
+    throw InputError(source + ": expected a list of objects, got " + DescribeValue(Json::parse(document.dump())));
   DataTable table;
   table.source = source;
   CheckRowCount(document.size(), source);
   for (size_t i = 0; i < document.size(); ++i) {
-    const Json& object = document[i];
+    const OrderedJson& object = document[i];
     if (!object.is_object())
       throw InputError(source + ": row " + std::to_string(i + 1) + ": expected an object, got " +
-                       DescribeValue(object));
+                       DescribeValue(Json::parse(object.dump())));
     for (const auto& [key, value] : object.items()) {
       if (!ColumnIndex(table, key)) table.columns.push_back(key);
     }
@@ -194,7 +197,7 @@ DataTable ParseJsonRows(std::string_view text, const std::string& source) {
         if (it->is_string() && it->get_ref<const std::string&>().size() > kMaxCellBytes)
           throw InputError(source + ": row " + std::to_string(i + 1) + ", column " + ShownText(column) +
                            ": longer than " + std::to_string(kMaxCellBytes) + " bytes");
-        row.cells.emplace_back(DataCell{*it, false});
+        row.cells.emplace_back(DataCell{Json::parse(it->dump()), false});
       }
     }
     table.rows.push_back(std::move(row));
