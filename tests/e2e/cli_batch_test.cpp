@@ -125,7 +125,7 @@ TEST(CliBatchTest, ARerunRendersOnlyWhatIsNotCompleteAndForceRendersAll) {
 TEST(CliBatchTest, OptionsThatDoNotFitABatch) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
       {{"--jobs", "2"}, "--jobs with --data"},
-      {{"--save-project", "x.json"}, "--save-project with --data"},
+      {{"--save-project", "x.json"}, "--save-project with --data or --farm"},
       {{"--retries", "3"}, "--retries is for --farm slurm"},
       {{"--video-file", "out/{nam}.mp4"}, "{nam} names no column of"},
   };
@@ -136,6 +136,34 @@ TEST(CliBatchTest, OptionsThatDoNotFitABatch) {
     EXPECT_EQ(run.exit_code, 2) << run.err;
     EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
   }
+}
+
+} // namespace
+
+namespace {
+
+// --farm slurm --dry-run needs no cluster: it prints the script and the
+// sbatch calls, and writes nothing.
+TEST(CliBatchTest, AFarmDryRunPrintsWhatItWouldSubmitAndWritesNothing) {
+  ScratchDir scratch;
+  scratch.Write("rows.csv", "name,title.text\nada,$(touch pwned)\ngrace,'; rm -rf ~ #\n");
+  std::vector<std::string> args = TemplateArgs("1-60");
+  args.insert(args.end(), {"--data", (scratch / "rows.csv").string(), "-o", (scratch / "out/{name}").string(), "--farm",
+                           "slurm", "--dry-run", "--chunk-frames", "20", "--farm-args", "--partition=render  --time=30",
+                           "--video", ravelline_test::VideoFormatHere()});
+  const ToolRun run = RunTool(args, scratch);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("exec \"$1\" --farm-task \"$2\" --task \"$SLURM_ARRAY_TASK_ID\""), std::string::npos)
+      << run.out;
+  // Two rows in three ranges each: six renders, then their joins when there is a video.
+  EXPECT_NE(run.out.find("--array=0-5 --partition=render --time=30 "), std::string::npos) << run.out;
+  if (ravelline_test::VideoFormatHere() != "none")
+    EXPECT_NE(run.out.find("--array=6-7 '--dependency=afterok:<the job above>'"), std::string::npos) << run.out;
+  // No cell reaches the script or the calls: the tasks read them from the plan.
+  EXPECT_EQ(run.out.find("pwned"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("rm -rf"), std::string::npos) << run.out;
+  EXPECT_FALSE(std::filesystem::exists(scratch / "out"));
+  EXPECT_FALSE(std::filesystem::exists(scratch / "pwned"));
 }
 
 } // namespace

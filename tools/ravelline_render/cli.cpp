@@ -94,7 +94,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
   std::vector<std::string> farm_args;
 
   app.add_option("SCENE", scene, "scene file (JSON); with --data, the template of every row");
-  app.add_option("-o,--output-dir", output_dir, "directory for the frames and the video (default out/<scene name>)");
+  app.add_option("-o,--output-dir", output_dir,
+                 "directory for the frames and the video (default out/<scene name>); with --data a pattern: "
+                 "'out/{name}' takes each row's cell in the column name");
   app.add_option("--frames", frames, "frame N alone, or frames A-B (numbered from 1, as the files are)");
   app.add_option("--downsample", request.downsample, "render at 1/F of the size (1 to 64)");
   app.add_option("--set", request.sets, "override a value: ID=VALUE for an effect parameter, a.b.c=VALUE for any")

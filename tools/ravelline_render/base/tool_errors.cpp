@@ -1,6 +1,7 @@
 #include "tools/ravelline_render/base/tool_errors.h"
 
 #include <new>
+#include <ostream>
 
 namespace ravelline_render {
 
@@ -44,6 +45,12 @@ FailureReport ReportCurrentException() {
   } catch (...) {
     return {kExitFailed, "an unknown error"};
   }
+}
+
+int ReportFailure(std::ostream& err) {
+  const FailureReport failure = ReportCurrentException();
+  err << "ravelline-render: " << failure.message << "\n";
+  return failure.exit_code;
 }
 
 void CheckCommand(const std::string& command, PF_Err err, const std::string& module_message,

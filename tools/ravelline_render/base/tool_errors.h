@@ -2,6 +2,7 @@
 // reaches the user as one line; the kind decides the exit code.
 #pragma once
 
+#include <iosfwd>
 #include <stdexcept>
 #include <string>
 
@@ -72,6 +73,9 @@ struct FailureReport {
 };
 // The report of the exception being handled (call it inside a catch block).
 FailureReport ReportCurrentException();
+// Writes that report as the tool's one line on `err` and returns its exit
+// code (call it inside a catch block).
+int ReportFailure(std::ostream& err);
 
 // Text on one line: control characters become spaces.
 std::string OneLine(const std::string& text);

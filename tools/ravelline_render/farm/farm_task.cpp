@@ -35,8 +35,9 @@ void JoinRow(const FarmTask& task, const BatchRequest& batch, std::ostream& note
   const BatchPlan plan = PlanBatch(batch, host, notes);
   const BatchRow& row = plan.rows.front();
   if (!row.outputs.video) throw RenderError("the join has no video to write");
-  VideoFeed video(plan.ffmpeg, plan.video, FramesHaveAlpha(row.request, row.setup), *row.outputs.video,
-                  row.setup.comp.frame_rate, row.request.video_preset.value_or(std::string(kDefaultX264Preset)));
+  const SceneSetup setup = RowSetup(row);
+  VideoFeed video(plan.ffmpeg, plan.video, FramesHaveAlpha(row.request, setup), *row.outputs.video,
+                  setup.comp.frame_rate, row.request.video_preset.value_or(std::string(kDefaultX264Preset)));
   JoinFrames(task.frames_dir.empty() ? row.outputs.dir : task.frames_dir, task.frames.first, task.frames.last, video);
   video.Finish();
 }
@@ -64,9 +65,7 @@ int FarmTaskCommand(const FarmPlan& plan, int index, RenderRequest request, std:
     out << "task " << index << " done\n";
     return kExitOk;
   } catch (...) {
-    const FailureReport failure = ReportCurrentException();
-    err << "ravelline-render: " << failure.message << "\n";
-    return failure.exit_code;
+    return ReportFailure(err);
   }
 }
 

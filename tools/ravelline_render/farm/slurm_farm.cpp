@@ -410,9 +410,7 @@ int FarmCommand(const RenderRequest& request, const std::string& data, bool forc
     }
     return kExitOk;
   } catch (...) {
-    const FailureReport failure = ReportCurrentException();
-    err << "ravelline-render: " << failure.message << "\n";
-    return failure.exit_code;
+    return ReportFailure(err);
   }
 }
 

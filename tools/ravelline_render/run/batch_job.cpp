@@ -95,20 +95,20 @@ std::string BadRowText(const std::string& place, const std::string& what) {
 BatchRow CheckRow(const BatchRequest& request, const SceneDocument& base, const DataTable& table,
                   const DataRow& data_row, const std::vector<bool>& applied, VideoFormat video, minihost::Host& host,
                   OnceNotes& notes) {
-  BatchRow row{data_row.number, RowPlace(table, data_row), request.render, {}, {}, {}, {}};
+  BatchRow row{data_row.number, RowPlace(table, data_row), request.render, {}, {}, {}};
   row.document = RowDocument(base, table, data_row, applied);
   const bool has_data = !table.columns.empty();
   if (has_data && !request.render.output_dir.empty())
     row.request.output_dir = ExpandOutputName(request.render.output_dir.string(), table, data_row);
   if (has_data && request.render.video_file)
     row.request.video_file = ExpandOutputName(request.render.video_file->string(), table, data_row);
-  row.setup = WithSceneSource(row.document, [&] { return ReadSceneSetup(row.document.json, row.document.dir); });
-  row.frames = JobFrames(row.request, row.setup);
+  const SceneSetup setup = RowSetup(row);
+  row.frames = JobFrames(row.request, setup);
   row.outputs = OutputsOf(row.request, row.document, video);
   std::ostringstream said;
-  NoteMissingCharacters(row.document, row.setup, said);
-  PlaceSceneInHost(host, row.setup);
-  SetUpSceneEffects(host, row.document, row.setup, row.request.press_button, SceneSetUpStage::kValues, said);
+  NoteMissingCharacters(row.document, setup, said);
+  PlaceSceneInHost(host, setup);
+  SetUpSceneEffects(host, row.document, setup, row.request.press_button, SceneSetUpStage::kValues, said);
   notes.Forward(said.str());
   return row;
 }
@@ -149,6 +149,10 @@ void InRow(const BatchRow& row, Step step) {
 
 } // namespace
 
+SceneSetup RowSetup(const BatchRow& row) {
+  return WithSceneSource(row.document, [&] { return ReadSceneSetup(row.document.json, row.document.dir); });
+}
+
 RowOutputs OutputsOf(const RenderRequest& row_request, const SceneDocument& document, VideoFormat video) {
   RowOutputs outputs;
   outputs.dir = OutputDir(row_request, document);
@@ -161,7 +165,8 @@ BatchPlan PlanBatch(const BatchRequest& request, minihost::Host& host, std::ostr
   const RenderRequest& render = request.render;
   if (render.jobs != 1)
     throw InputError("--jobs with --data: a batch renders its rows in one process on every core; leave --jobs out");
-  if (render.save_project) throw InputError("--save-project with --data: save one row's scene without --data");
+  if (render.save_project)
+    throw InputError("--save-project with --data or --farm: save the scene in a render of its own");
   const std::optional<VideoFormat> requested_video = CheckRenderOptions(render);
   const SceneDocument base = LoadTemplate(render);
   WithSceneSource(base, [&] { return ReadSceneSetup(base.json, base.dir); });
@@ -239,29 +244,18 @@ BatchReport RunBatchJob(const BatchRequest& request, std::ostream& notes) {
     std::unique_ptr<VideoFeed> video;
     InRow(*row, [&] {
       PrepareOutputs(*row);
-      PlaceSceneInHost(host, row->setup);
+      const SceneSetup setup = RowSetup(*row);
+      PlaceSceneInHost(host, setup);
       std::ostringstream unsaid;
-      SetUpSceneEffects(host, row->document, row->setup, row->request.press_button, SceneSetUpStage::kFull, unsaid);
+      SetUpSceneEffects(host, row->document, setup, row->request.press_button, SceneSetUpStage::kFull, unsaid);
       if (row->outputs.video) {
-        video = std::make_unique<VideoFeed>(plan.ffmpeg, plan.video, FramesHaveAlpha(row->request, row->setup),
-                                            *row->outputs.video, row->setup.comp.frame_rate,
+        video = std::make_unique<VideoFeed>(plan.ffmpeg, plan.video, FramesHaveAlpha(row->request, setup),
+                                            *row->outputs.video, setup.comp.frame_rate,
                                             row->request.video_preset.value_or(std::string(kDefaultX264Preset)));
       }
-      class Sink : public FrameSink {
-       public:
-        Sink(VideoFeed* video, Progress& progress) : video_(video), progress_(progress) {}
-        void FrameRendered(int /*frame*/, const PF_EffectWorld& world) override {
-          if (video_ != nullptr) video_->Add(world);
-          progress_.FrameDone();
-        }
-
-       private:
-        VideoFeed* video_;
-        Progress& progress_;
-      } sink(video.get(), progress);
-      const bool has_faults = !row->setup.faults.missing_suites.empty() || !row->setup.faults.failing_calls.empty();
-      Job job{row->request,      row->document,    row->setup,
-              row->frames,       row->outputs.dir, has_faults ? 1 : render_threads,
+      FeedAndCount sink(video.get(), progress);
+      const bool has_faults = !setup.faults.missing_suites.empty() || !setup.faults.failing_calls.empty();
+      Job job{row->request,      row->document, setup, row->frames, row->outputs.dir, has_faults ? 1 : render_threads,
               host.pixel_threads};
       RenderShare(host, job, WholeRange(row->frames), sink);
       if (video) video->EndInput();
@@ -297,9 +291,7 @@ int BatchCommand(const BatchRequest& request, bool quiet, std::ostream& out, std
     out << "\n";
     return kExitOk;
   } catch (...) {
-    const FailureReport failure = ReportCurrentException();
-    err << "ravelline-render: " << failure.message << "\n";
-    return failure.exit_code;
+    return ReportFailure(err);
   }
 }
 

@@ -48,10 +48,14 @@ struct BatchRow {
   std::string place;     // "rows.csv: row 3 (line 4)"
   RenderRequest request; // the template's, with the row's output names
   SceneDocument document;
-  SceneSetup setup;
   FrameRange frames;
   RowOutputs outputs;
 };
+
+// The row's scene as the host takes it, read again when the row renders
+// (footage decoded for every row at once would not fit in memory). Throws
+// InputError.
+SceneSetup RowSetup(const BatchRow& row);
 
 struct BatchPlan {
   DataTable table;

@@ -178,18 +178,7 @@ void SetUpHost(minihost::Host& host, const Job& job, std::ostream& notes) {
 }
 
 void RenderInThisProcess(const Job& job, VideoFeed* video, Progress& progress, std::ostream& notes) {
-  class Sink : public FrameSink {
-   public:
-    Sink(VideoFeed* video, Progress& progress) : video_(video), progress_(progress) {}
-    void FrameRendered(int /*frame*/, const PF_EffectWorld& world) override {
-      if (video_ != nullptr) video_->Add(world);
-      progress_.FrameDone();
-    }
-
-   private:
-    VideoFeed* video_;
-    Progress& progress_;
-  } sink(video, progress);
+  FeedAndCount sink(video, progress);
   minihost::Host host;
   host.pixel_threads = job.pixel_threads;
   SetUpHost(host, job, notes);
@@ -281,6 +270,11 @@ std::filesystem::path VideoFile(const RenderRequest& request, const SceneDocumen
                                      (document.name + "." + std::string(VideoExtension(format))));
 }
 
+void FeedAndCount::FrameRendered(int /*frame*/, const PF_EffectWorld& world) {
+  if (video_ != nullptr) video_->Add(world);
+  progress_.FrameDone();
+}
+
 bool FramesHaveAlpha(const RenderRequest& request, const SceneSetup& setup) {
   return setup.comp.transparent || request.output == FrameOutput::kLayer;
 }
@@ -350,9 +344,7 @@ int RenderCommand(const RenderRequest& request, bool quiet, std::ostream& out, s
     if (report.video) out << "wrote " << report.video->string() << "\n";
     return kExitOk;
   } catch (...) {
-    const FailureReport failure = ReportCurrentException();
-    err << "ravelline-render: " << failure.message << "\n";
-    return failure.exit_code;
+    return ReportFailure(err);
   }
 }
 

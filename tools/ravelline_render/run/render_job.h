@@ -19,6 +19,7 @@
 
 #include "minihost/host.h"
 #include "tools/ravelline_render/output/progress.h"
+#include "tools/ravelline_render/output/video_feed.h"
 #include "tools/ravelline_render/output/video_output.h"
 #include "tools/ravelline_render/run/frame_range.h"
 #include "tools/ravelline_render/run/render_workers.h"
@@ -117,6 +118,17 @@ struct Job {
   std::filesystem::path dir;
   int render_threads = 1; // in each process
   int pixel_threads = 1;  // of each process's host, shared by its render threads
+};
+
+// Frames in order into the video (none: null) and counted by the progress.
+class FeedAndCount : public FrameSink {
+ public:
+  FeedAndCount(VideoFeed* video, Progress& progress) : video_(video), progress_(progress) {}
+  void FrameRendered(int frame, const PF_EffectWorld& world) override;
+
+ private:
+  VideoFeed* video_;
+  Progress& progress_;
 };
 
 // Renders the frames of `share` on the job's render threads of `host` (set
