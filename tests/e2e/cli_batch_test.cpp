@@ -157,8 +157,9 @@ TEST(CliBatchTest, AFarmDryRunPrintsWhatItWouldSubmitAndWritesNothing) {
       << run.out;
   // Two rows in three ranges each: six renders, then their joins when there is a video.
   EXPECT_NE(run.out.find("--array=0-5 --partition=render --time=30 "), std::string::npos) << run.out;
-  if (ravelline_test::VideoFormatHere() != "none")
+  if (ravelline_test::VideoFormatHere() != "none") {
     EXPECT_NE(run.out.find("--array=6-7 '--dependency=afterok:<the job above>'"), std::string::npos) << run.out;
+  }
   // No cell reaches the script or the calls: the tasks read them from the plan.
   EXPECT_EQ(run.out.find("pwned"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("rm -rf"), std::string::npos) << run.out;
