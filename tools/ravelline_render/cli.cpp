@@ -14,6 +14,7 @@
 #include "minihost/shown_text.h"
 #include "tools/ravelline_render/cores.h"
 #include "tools/ravelline_render/describe.h"
+#include "tools/ravelline_render/message_writer.h"
 #include "tools/ravelline_render/module_session.h"
 #include "tools/ravelline_render/render_job.h"
 #include "tools/ravelline_render/tool_errors.h"
@@ -21,15 +22,15 @@
 namespace ravelline_render {
 namespace {
 
-int Describe(const std::string& module_path, bool json) {
+int Describe(const std::string& module_path, bool json, std::ostream& out, std::ostream& err) {
   minihost::Host host;
   try {
     LoadEffectModule(host, module_path);
   } catch (const InputError& e) {
-    std::cerr << "ravelline-render: " << e.what() << "\n";
+    err << "ravelline-render: " << e.what() << "\n";
     return kExitBadInput;
   }
-  return PrintDescription(host, json, std::cout, std::cerr);
+  return PrintDescription(host, json, out, err);
 }
 
 // CLI11's message with the words it quotes from the command line shown as
@@ -59,7 +60,7 @@ std::string ParseErrorText(const std::string& message, int argc, char** argv) {
   return text;
 }
 
-int RunOrThrow(int argc, char** argv) {
+int RunOrThrow(int argc, char** argv, std::ostream& out, std::ostream& err) {
   // A video's ffmpeg that stops early is reported as an error, not a signal;
   // children are reaped by the tool, whatever SIGCHLD it was started with
   // (an ignored SIGCHLD would reap them unseen, and their ends be lost).
@@ -117,11 +118,12 @@ int RunOrThrow(int argc, char** argv) {
   } catch (const CLI::Success& e) { // --help or --version
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::cerr << "ravelline-render: " << ParseErrorText(e.what(), argc, argv) << " (see --help)\n";
+    err << "ravelline-render: " << ParseErrorText(e.what(), argc, argv) << " (see --help)\n";
     return kExitBadInput;
   }
 
-  if (describe) return Describe(request.module_path, json);
+  // The JSON document is data for programs, written as it is.
+  if (describe) return Describe(request.module_path, json, json ? std::cout : out, err);
 
   if (!scene.empty()) request.scene = scene;
   request.output_dir = output_dir;
@@ -138,19 +140,23 @@ int RunOrThrow(int argc, char** argv) {
   request.progress = quiet                   ? ProgressStyle::kQuiet
                      : isatty(STDERR_FILENO) ? ProgressStyle::kBar
                                              : ProgressStyle::kLines;
-  return RenderCommand(request, quiet, std::cout, std::cerr);
+  request.progress_out = &std::cerr;
+  return RenderCommand(request, quiet, out, err);
 }
 
 } // namespace
 
 int RunCommandLine(int argc, char** argv) {
-  // Every failure ends as one line and an exit code, never as an escaped exception.
+  // Every failure ends as one line and an exit code, never as an escaped
+  // exception; every line goes through a MessageWriter.
+  MessageWriter out(std::cout);
+  MessageWriter err(std::cerr);
   try {
-    return RunOrThrow(argc, argv);
+    return RunOrThrow(argc, argv, out, err);
   } catch (const std::exception& e) {
-    std::cerr << "ravelline-render: " << e.what() << "\n";
+    err << "ravelline-render: " << e.what() << "\n";
   } catch (...) {
-    std::cerr << "ravelline-render: an unknown error\n";
+    err << "ravelline-render: an unknown error\n";
   }
   return kExitFailed;
 }

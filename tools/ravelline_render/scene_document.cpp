@@ -168,7 +168,8 @@ void ApplyOverride(SceneDocument& document, std::string_view assignment) {
   const std::string_view value_text = assignment.substr(equals + 1);
   const bool layered = document.json.contains("layers");
   if (layered && target.find('.') == std::string_view::npos)
-    throw InputError(shown + ": a scene of layers names the layer: NAME." + std::string(target) + "=VALUE");
+    throw InputError(shown +
+                     ": a scene of layers names the layer: " + ShownText("NAME." + std::string(target) + "=VALUE"));
   std::string path = target.find('.') == std::string_view::npos ? "effect." + std::string(target) : std::string(target);
   std::vector<std::string> keys = SplitPath(path);
   if (keys.size() > kMaxOverridePathDepth)
