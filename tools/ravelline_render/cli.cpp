@@ -20,6 +20,7 @@
 #include "tools/ravelline_render/farm/farm_plan.h"
 #include "tools/ravelline_render/farm/farm_task.h"
 #include "tools/ravelline_render/farm/slurm_farm.h"
+#include "tools/ravelline_render/output/message_writer.h"
 #include "tools/ravelline_render/run/batch_job.h"
 #include "tools/ravelline_render/run/cores.h"
 #include "tools/ravelline_render/run/module_session.h"
@@ -28,15 +29,15 @@
 namespace ravelline_render {
 namespace {
 
-int Describe(const std::string& module_path, bool json) {
+int Describe(const std::string& module_path, bool json, std::ostream& out, std::ostream& err) {
   minihost::Host host;
   try {
     LoadEffectModule(host, module_path);
   } catch (const InputError& e) {
-    std::cerr << "ravelline-render: " << e.what() << "\n";
+    err << "ravelline-render: " << e.what() << "\n";
     return kExitBadInput;
   }
-  return PrintDescription(host, json, std::cout, std::cerr);
+  return PrintDescription(host, json, out, err);
 }
 
 // CLI11's message with the words it quotes from the command line shown as
@@ -78,7 +79,7 @@ struct CommandLine {
   int task_index = -1;
 };
 
-CommandLine ParseCommandLine(int argc, char** argv) {
+CommandLine ParseCommandLine(int argc, char** argv, std::ostream& err) {
   CommandLine line;
   RenderRequest& request = line.request;
   CLI::App app{
@@ -152,7 +153,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     line.exit_code = app.exit(e);
     return line;
   } catch (const CLI::ParseError& e) {
-    std::cerr << "ravelline-render: " << ParseErrorText(e.what(), argc, argv) << " (see --help)\n";
+    err << "ravelline-render: " << ParseErrorText(e.what(), argc, argv) << " (see --help)\n";
     line.exit_code = kExitBadInput;
     return line;
   }
@@ -192,16 +193,19 @@ void CheckFarmOptions(const CommandLine& line, int argc, char** argv) {
   }
 }
 
-int RunOrThrow(int argc, char** argv) {
+int RunOrThrow(int argc, char** argv, std::ostream& out, std::ostream& err) {
   // A video's ffmpeg that stops early is reported as an error, not a signal;
   // children are reaped by the tool, whatever SIGCHLD it was started with
   // (an ignored SIGCHLD would reap them unseen, and their ends be lost).
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGCHLD, SIG_DFL);
 
-  CommandLine line = ParseCommandLine(argc, argv);
+  CommandLine line = ParseCommandLine(argc, argv, err);
   if (line.exit_code) return *line.exit_code;
-  if (line.describe) return Describe(line.request.module_path, line.json);
+  // The progress bar moves the cursor on purpose: it writes to the terminal itself.
+  line.request.progress_out = &std::cerr;
+  // The JSON document is data for programs, written as it is.
+  if (line.describe) return Describe(line.request.module_path, line.json, line.json ? std::cout : out, err);
   if (!line.farm_task.empty()) {
     // One task of a farm's plan: the command line the plan keeps, parsed as
     // it was when the work was submitted.
@@ -210,42 +214,45 @@ int RunOrThrow(int argc, char** argv) {
     words.insert(words.end(), plan.arguments.begin(), plan.arguments.end());
     std::vector<char*> task_argv;
     for (std::string& word : words) task_argv.push_back(word.data());
-    CommandLine submitted = ParseCommandLine(int(task_argv.size()), task_argv.data());
+    CommandLine submitted = ParseCommandLine(int(task_argv.size()), task_argv.data(), err);
     if (submitted.exit_code) return *submitted.exit_code;
     submitted.request.module_path = line.request.module_path;
-    return FarmTaskCommand(plan, line.task_index, submitted.request, std::cout, std::cerr);
+    return FarmTaskCommand(plan, line.task_index, submitted.request, out, err);
   }
   try {
     CheckFarmOptions(line, argc, argv);
   } catch (const InputError& e) {
-    std::cerr << "ravelline-render: " << e.what() << "\n";
+    err << "ravelline-render: " << e.what() << "\n";
     return kExitBadInput;
   }
   if (line.farm.slurm) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    return FarmCommand(line.request, line.data, line.force, line.farm, arguments, line.quiet, std::cout, std::cerr);
+    return FarmCommand(line.request, line.data, line.force, line.farm, arguments, line.quiet, out, err);
   }
   if (!line.data.empty()) {
     BatchRequest batch{line.request, line.data, line.force, std::nullopt};
-    return BatchCommand(batch, line.quiet, std::cout, std::cerr);
+    return BatchCommand(batch, line.quiet, out, err);
   }
   if (line.force) {
-    std::cerr << "ravelline-render: --force is for --data\n";
+    err << "ravelline-render: --force is for --data\n";
     return kExitBadInput;
   }
-  return RenderCommand(line.request, line.quiet, std::cout, std::cerr);
+  return RenderCommand(line.request, line.quiet, out, err);
 }
 
 } // namespace
 
 int RunCommandLine(int argc, char** argv) {
-  // Every failure ends as one line and an exit code, never as an escaped exception.
+  // Every failure ends as one line and an exit code, never as an escaped
+  // exception; every line goes through a MessageWriter.
+  MessageWriter out(std::cout);
+  MessageWriter err(std::cerr);
   try {
-    return RunOrThrow(argc, argv);
+    return RunOrThrow(argc, argv, out, err);
   } catch (const std::exception& e) {
-    std::cerr << "ravelline-render: " << e.what() << "\n";
+    err << "ravelline-render: " << e.what() << "\n";
   } catch (...) {
-    std::cerr << "ravelline-render: an unknown error\n";
+    err << "ravelline-render: an unknown error\n";
   }
   return kExitFailed;
 }

@@ -48,6 +48,13 @@ FailureReport ReportCurrentException() {
 }
 
 int ReportFailure(std::ostream& err) {
+  try {
+    throw;
+  } catch (const InputErrorList& e) {
+    for (const std::string& line : e.lines()) err << "ravelline-render: " << line << "\n";
+    return kExitBadInput;
+  } catch (...) {
+  }
   const FailureReport failure = ReportCurrentException();
   err << "ravelline-render: " << failure.message << "\n";
   return failure.exit_code;

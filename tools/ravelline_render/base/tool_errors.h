@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "pf_basic.h"
 
@@ -20,6 +21,18 @@ constexpr int kExitBadInput = 2; // the scene, the command line or the module fi
 class InputError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// Bad input found in several places at once (a batch's bad rows): reported
+// one line each, the first line being what().
+class InputErrorList : public InputError {
+ public:
+  explicit InputErrorList(std::vector<std::string> lines)
+      : InputError(lines.empty() ? std::string() : lines.front()), lines_(std::move(lines)) {}
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  std::vector<std::string> lines_;
 };
 
 // A value inside a scene document that is wrong, at a path such as

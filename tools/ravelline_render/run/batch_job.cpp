@@ -81,14 +81,12 @@ std::string BadRowText(const std::string& place, const std::string& what) {
 }
 
 [[noreturn]] void ThrowBadRows(const std::vector<std::string>& bad, size_t rows) {
-  std::string text;
-  for (size_t i = 0; i < bad.size() && i < kMaxListedBadRows; ++i)
-    text += (i == 0 ? "" : "\nravelline-render: ") + bad[i];
+  std::vector<std::string> lines(bad.begin(), bad.begin() + std::ptrdiff_t(std::min(bad.size(), kMaxListedBadRows)));
   if (bad.size() > kMaxListedBadRows)
-    text += "\nravelline-render: and " + std::to_string(bad.size() - kMaxListedBadRows) + " more";
-  text += "\nravelline-render: " + std::to_string(bad.size()) + " of " + std::to_string(rows) +
-          (rows == 1 ? " row is" : " rows are") + " bad; nothing was rendered";
-  throw InputError(text);
+    lines.push_back("and " + std::to_string(bad.size() - kMaxListedBadRows) + " more");
+  lines.push_back(std::to_string(bad.size()) + " of " + std::to_string(rows) + (rows == 1 ? " row is" : " rows are") +
+                  " bad; nothing was rendered");
+  throw InputErrorList(std::move(lines));
 }
 
 // Checks one row and makes it ready. Throws InputError for a bad row.

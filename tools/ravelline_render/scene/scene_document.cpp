@@ -171,7 +171,8 @@ void ApplyOverrideValue(SceneDocument& document, std::string_view target, const 
                         const std::string& shown) {
   const bool layered = document.json.contains("layers");
   if (layered && target.find('.') == std::string_view::npos)
-    throw InputError(shown + ": a scene of layers names the layer: NAME." + std::string(target) + "=VALUE");
+    throw InputError(shown +
+                     ": a scene of layers names the layer: " + ShownText("NAME." + std::string(target) + "=VALUE"));
   std::string path = target.find('.') == std::string_view::npos ? "effect." + std::string(target) : std::string(target);
   std::vector<std::string> keys = SplitPath(path);
   if (keys.size() > kMaxOverridePathDepth)
