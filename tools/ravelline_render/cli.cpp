@@ -12,12 +12,12 @@
 
 #include "minihost/host.h"
 #include "minihost/shown_text.h"
-#include "tools/ravelline_render/cores.h"
+#include "tools/ravelline_render/base/tool_errors.h"
 #include "tools/ravelline_render/describe.h"
 #include "tools/ravelline_render/message_writer.h"
-#include "tools/ravelline_render/module_session.h"
-#include "tools/ravelline_render/render_job.h"
-#include "tools/ravelline_render/tool_errors.h"
+#include "tools/ravelline_render/run/cores.h"
+#include "tools/ravelline_render/run/module_session.h"
+#include "tools/ravelline_render/run/render_job.h"
 
 namespace ravelline_render {
 namespace {

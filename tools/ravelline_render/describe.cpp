@@ -4,11 +4,11 @@
 #include <ostream>
 #include <sstream>
 
-#include "tools/ravelline_render/gbk.h"
-#include "tools/ravelline_render/module_session.h"
-#include "tools/ravelline_render/param_names.h"
-#include "tools/ravelline_render/popup_choices.h"
-#include "tools/ravelline_render/tool_errors.h"
+#include "tools/ravelline_render/base/tool_errors.h"
+#include "tools/ravelline_render/run/module_session.h"
+#include "tools/ravelline_render/scene/gbk.h"
+#include "tools/ravelline_render/scene/param_names.h"
+#include "tools/ravelline_render/scene/popup_choices.h"
 
 namespace ravelline_render {
 namespace {
