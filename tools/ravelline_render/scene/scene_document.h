@@ -18,8 +18,8 @@ constexpr size_t kMaxSceneBytes = 16 * 1024 * 1024;
 constexpr int kMaxSceneDepth = 32;
 
 struct SceneOverride {
-  std::string path;       // as errors write it: "effect.OPACITY", "layer.text", layer["odd key"]
-  std::string assignment; // as given: "OPACITY=50"
+  std::string path;   // as errors write it: "effect.OPACITY", "layer.text", layer["odd key"]
+  std::string origin; // what errors name: "--set OPACITY=50", or "rows.csv: row 3, column OPACITY"
 };
 
 struct SceneDocument {
@@ -43,6 +43,11 @@ SceneDocument LoadSceneFile(const std::filesystem::path& path);
 // not JSON is taken as a string. Throws InputError for an assignment without
 // "=" or a path through something that is not an object.
 void ApplyOverride(SceneDocument& document, std::string_view assignment);
+// Sets the value at `target` ("ID" or "a.b.c", as before --set's "=") to
+// `value`: JSON text or text when `typed` (as --set's VALUE), a JSON value
+// as it stands otherwise. Errors name `origin`. Throws InputError.
+void ApplyOverrideValue(SceneDocument& document, std::string_view target, const Json& value, bool typed,
+                        const std::string& origin);
 
 // Whether the value at `path` was put there by a --set override.
 bool IsOverridden(const SceneDocument& document, const std::string& path);
