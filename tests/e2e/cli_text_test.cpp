@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_tool_runner.h"
-#include "tools/ravelline_render/png_output.h"
-#include "tools/ravelline_render/text_coverage.h"
+#include "tools/ravelline_render/output/png_output.h"
+#include "tools/ravelline_render/run/text_coverage.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "minihost/host.h"
 #include "minihost/render/frame_pipeline.h"
 #include "render_module_support.h"
-#include "tools/ravelline_render/effect_values.h"
+#include "tools/ravelline_render/scene/effect_values.h"
 
 namespace ravelline_e2e {
 namespace {
