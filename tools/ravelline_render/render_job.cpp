@@ -447,7 +447,7 @@ RenderReport RunRenderJob(const RenderRequest& request, std::ostream& notes) {
   }
   const SceneDocument document = LoadDocument(request);
   const SceneSetup setup = WithSceneSource(document, [&] { return ReadSceneSetup(document.json, document.dir); });
-  NoteMissingCharacters(document, setup, notes);
+  NoteTextShortfalls(document, setup, notes);
   std::optional<FrameRange> requested;
   if (request.frames) requested = ParseFrameRange(*request.frames);
   Job job{request, document, setup,
