@@ -1,7 +1,6 @@
 #include "minihost/text/text_layout.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "minihost/text/bidi_paragraph.h"
 #include "minihost/text/font_runs.h"

@@ -166,9 +166,8 @@ std::vector<std::string_view> LayerKeys(std::string_view type, bool layered) {
                                      "position", "anchor_point", "scale",        "rotation"};
   if (layered) keys.insert(keys.end(), {"name", "parent", "out_point", "opacity", "blend_mode", "effects"});
   if (type == "text") {
-    keys.insert(keys.end(),
-                {"text", "font", "font_size", "fill_color", "justification", "direction", "line_spacing", "box",
-                 "frame_margin"});
+    keys.insert(keys.end(), {"text", "font", "font_size", "fill_color", "justification", "direction", "line_spacing",
+                             "box", "frame_margin"});
   } else if (type == "solid") {
     keys.insert(keys.end(), {"width", "height", "color"});
   } else if (type == "image" || type == "video") {
