@@ -36,7 +36,7 @@
 #include "minihost/render/render_queue.h"
 #include "params/param_ids.h"
 #include "tools/ravelline_render/footage/footage.h"
-#include "tools/ravelline_render/png_output.h"
+#include "tools/ravelline_render/output/png_output.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "minihost/host.h"
-#include "tools/ravelline_render/demo_scene.h"
-#include "tools/ravelline_render/render_job.h"
+#include "tools/ravelline_render/run/render_job.h"
+#include "tools/ravelline_render/scene/demo_scene.h"
 
 namespace ravelline_bench {
 

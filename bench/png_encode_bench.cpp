@@ -22,8 +22,8 @@
 #include "full_hd_demo.h"
 #include "minihost/host.h"
 #include "minihost/render/frame_pipeline.h"
-#include "tools/ravelline_render/png_output.h"
-#include "tools/ravelline_render/render_job.h"
+#include "tools/ravelline_render/output/png_output.h"
+#include "tools/ravelline_render/run/render_job.h"
 
 namespace {
 

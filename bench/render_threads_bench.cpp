@@ -24,7 +24,7 @@
 #include "full_hd_demo.h"
 #include "minihost/host.h"
 #include "minihost/render/render_queue.h"
-#include "tools/ravelline_render/render_job.h"
+#include "tools/ravelline_render/run/render_job.h"
 
 namespace {
 

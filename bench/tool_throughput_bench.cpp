@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "full_hd_demo.h"
-#include "tools/ravelline_render/child_process.h"
+#include "tools/ravelline_render/base/child_process.h"
 
 namespace {
 

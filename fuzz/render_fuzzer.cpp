@@ -128,7 +128,12 @@ SharedHost& Shared() {
     // renders.
     auto* s = new SharedHost;
     minihost::Host& host = s->host;
-    host.pixel_threads = 2; // the pool's parallel path, without crowding one process a core
+    // The pool's parallel path, without crowding one process a core. The
+    // check of scripts/test asks for one thread: which thread takes which
+    // rows, and counts two threads bump at once, change the coverage, and a
+    // run with a fixed seed must give the same inputs every time.
+    const char* threads = std::getenv("RENDER_FUZZER_PIXEL_THREADS");
+    host.pixel_threads = threads != nullptr && std::string(threads) == "1" ? 1 : 2;
     // A layer placed far away through its parents gets a frame of up to a
     // gigabyte, which takes seconds and shows nothing a small one does not:
     // the host refuses worlds beyond a megapixel (the refusals are covered).

@@ -23,10 +23,10 @@
 #include "minihost/text/font.h"
 #include "minihost/text/text_cache.h"
 #include "support/linked_effect.h"
-#include "tools/ravelline_render/effect_values.h"
-#include "tools/ravelline_render/scene_document.h"
-#include "tools/ravelline_render/scene_project.h"
-#include "tools/ravelline_render/tool_errors.h"
+#include "tools/ravelline_render/base/tool_errors.h"
+#include "tools/ravelline_render/scene/effect_values.h"
+#include "tools/ravelline_render/scene/scene_document.h"
+#include "tools/ravelline_render/scene/scene_project.h"
 
 namespace {
 

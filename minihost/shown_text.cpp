@@ -87,9 +87,10 @@ bool ReadsAsTyped(std::string_view text) {
   return true;
 }
 
-} // namespace
-
-std::string EscapedText(std::string_view text) {
+// The text with every character escaped for which `escapes` says so; bytes
+// that are not UTF-8 become U+FFFD.
+template <typename Escapes>
+std::string EscapedWhere(std::string_view text, Escapes escapes) {
   std::string escaped;
   escaped.reserve(text.size());
   for (size_t at = 0; at < text.size();) {
@@ -99,7 +100,8 @@ std::string EscapedText(std::string_view text) {
       ++at;
       continue;
     }
-    const std::string escape = EscapeOf(CodePoint(text.substr(at), length));
+    const std::uint32_t code = CodePoint(text.substr(at), length);
+    const std::string escape = escapes(code) ? EscapeOf(code) : std::string();
     if (escape.empty()) {
       escaped += text.substr(at, length);
     } else {
@@ -108,6 +110,16 @@ std::string EscapedText(std::string_view text) {
     at += length;
   }
   return escaped;
+}
+
+} // namespace
+
+std::string EscapedText(std::string_view text) {
+  return EscapedWhere(text, [](std::uint32_t) { return true; });
+}
+
+std::string EscapedControls(std::string_view line) {
+  return EscapedWhere(line, [](std::uint32_t code) { return code != '"' && code != '\\'; });
 }
 
 std::string QuotedText(std::string_view text, size_t limit) {

@@ -18,6 +18,11 @@ namespace minihost {
 // message uses; the forms below wrap it.
 std::string EscapedText(std::string_view text);
 
+// A finished line of a message with what EscapedText escapes but quotes and
+// backslashes, which the message wrote itself: the last guard of a line that
+// goes to a person, for text that its message forgot to quote.
+std::string EscapedControls(std::string_view line);
+
 // The text quoted and escaped: "No\nSuch Font". Text longer than `limit`
 // bytes is cut on a character boundary and ends in "...".
 std::string QuotedText(std::string_view text, size_t limit = std::string_view::npos);

@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "cli_tool_runner.h"
-#include "tools/ravelline_render/child_process.h"
-#include "tools/ravelline_render/ffmpeg_encoders.h"
-#include "tools/ravelline_render/png_output.h"
+#include "tools/ravelline_render/base/child_process.h"
+#include "tools/ravelline_render/output/ffmpeg_encoders.h"
+#include "tools/ravelline_render/output/png_output.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // Whatever a user types into a file name, an option or a scene, the error
 // stays one line: the text it echoes is escaped as the scene's JSON paths
-// are (a line break is written \n), and plain text reads as typed.
+// are (a line break is written \n), and plain text reads as typed. Lines
+// that repeat a typed name without quoting it (the "wrote" lines) are escaped
+// by the writer every line goes through.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +19,8 @@ struct EchoCase {
   std::vector<std::string> files;     // name, text: written to the scratch directory first
   std::vector<std::string> arguments; // "{dir}" stands for the scratch directory
   std::string expected;               // the line after "ravelline-render: ", whole when it ends in \n
+  int exit_code = 2;
+  bool on_stdout = false; // the line is the first of standard output, and is not preceded by "ravelline-render: "
 };
 
 void PrintTo(const EchoCase& c, std::ostream* out) { *out << c.name; }
@@ -99,6 +103,26 @@ const EchoCase kEchoCases[] = {
      {"--module", "{dir}/no\nsuch/Ravelline.so"},
      "--module \"{dir}/no\\nsuch/Ravelline.so\": cannot load the module: cannot read "
      "\"{dir}/no\\nsuch/Ravelline.pipl\"\n"},
+    // Fuzz findings, as command lines.
+    {"SetKeyWithEscapesInASceneOfLayers",
+     {"scene.json", R"({"layers": [{"name": "title", "type": "text", "text": "x"}]})"},
+     {"{dir}/scene.json", "--set",
+      "OPA\x1b\x1b"
+      "CITY=50"},
+     "--set \"OPA\\u001b\\u001bCITY=50\": a scene of layers names the layer: \"NAME.OPA\\u001b\\u001bCITY=VALUE\"\n"},
+    {"SetThroughAPathWithALineBreakAfterANumber",
+     {"scene.json", R"({"layer": {"text": "x"}})"},
+     {"{dir}/scene.json", "--set", "OPA11.5 3.0,\n  \"motion_blur\": true=.2", "--set",
+      "OPA11.5 3.0,\n  \"motion_blur\": true.x=1"},
+     "--set \"OPA11.5 3.0,\\n  \\\"motion_blur\\\": true.x=1\": OPA11[\"5 3\"][\"0,\\n  \\\"motion_blur\\\": "
+     "true\"] is the string \".2\", not an object with keys\n"},
+    // What the tool writes without quoting reaches the terminal escaped.
+    {"OutputDirWithALineBreakInTheWroteLine",
+     {},
+     {"-o", "{dir}/a\nb", "--downsample", "8"},
+     "wrote 1 frame: {dir}/a\\nb/frame_00001.png\n",
+     0,
+     true},
 };
 
 std::string WithDir(std::string text, const std::string& dir) {
@@ -122,18 +146,21 @@ TEST_P(CliEscapedTextTest, TheErrorIsOneLineWithTheTypedTextEscaped) {
   for (const std::string& a : c.arguments) args.push_back(WithDir(a, dir));
   if (!Has(args, "-o")) args.insert(args.end(), {"-o", dir + "/out"});
   if (!Has(args, "--frames")) args.insert(args.end(), {"--frames", "1"});
-  args.insert(args.end(), {"--video", "none", "-q"});
+  args.insert(args.end(), {"--video", "none"});
+  if (!c.on_stdout) args.push_back("-q");
 
   const auto run = RunTool(args, scratch);
-  EXPECT_EQ(run.exit_code, 2) << run.err;
-  ASSERT_FALSE(run.err.empty());
-  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
-  const bool clean = std::none_of(run.err.begin(), run.err.end() - 1, [](char ch) {
+  EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
+  const std::string& text = c.on_stdout ? run.out : run.err;
+  ASSERT_FALSE(text.empty()) << run.err;
+  EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
+  const bool clean = std::none_of(text.begin(), text.end() - 1, [](char ch) {
     const auto byte = static_cast<unsigned char>(ch);
     return byte < 0x20 || byte == 0x7f;
   });
-  EXPECT_TRUE(clean) << "a control character in: " << run.err;
-  EXPECT_EQ(run.err.rfind("ravelline-render: " + WithDir(c.expected, dir), 0), 0u) << run.err;
+  EXPECT_TRUE(clean) << "a control character in: " << text;
+  const std::string prefix = c.on_stdout ? "" : "ravelline-render: ";
+  EXPECT_EQ(text.rfind(prefix + WithDir(c.expected, dir), 0), 0u) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliEscapedTextTest, ::testing::ValuesIn(kEchoCases),

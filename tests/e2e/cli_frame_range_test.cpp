@@ -1,8 +1,8 @@
 // --frames: frame numbers from 1, as the files are named.
 #include <gtest/gtest.h>
 
-#include "tools/ravelline_render/frame_range.h"
-#include "tools/ravelline_render/tool_errors.h"
+#include "tools/ravelline_render/base/tool_errors.h"
+#include "tools/ravelline_render/run/frame_range.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_tool_runner.h"
-#include "tools/ravelline_render/ffmpeg_encoders.h"
+#include "tools/ravelline_render/output/ffmpeg_encoders.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <iterator>
 
 #include "cli_tool_runner.h"
-#include "tools/ravelline_render/png_output.h"
-#include "tools/ravelline_render/tool_errors.h"
-#include "tools/ravelline_render/video_output.h"
+#include "tools/ravelline_render/base/tool_errors.h"
+#include "tools/ravelline_render/output/png_output.h"
+#include "tools/ravelline_render/output/video_output.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "tools/ravelline_render/progress.h"
+#include "tools/ravelline_render/output/progress.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "cli_tool_runner.h"
 #include "minihost/host.h"
 #include "minihost/render/layer_render.h"
-#include "tools/ravelline_render/png_output.h"
-#include "tools/ravelline_render/scene_document.h"
-#include "tools/ravelline_render/scene_project.h"
-#include "tools/ravelline_render/video_output.h"
+#include "tools/ravelline_render/output/png_output.h"
+#include "tools/ravelline_render/output/video_output.h"
+#include "tools/ravelline_render/scene/scene_document.h"
+#include "tools/ravelline_render/scene/scene_project.h"
 
 namespace {
 

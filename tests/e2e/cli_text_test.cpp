@@ -8,8 +8,8 @@
 
 #include "cli_tool_runner.h"
 #include "minihost/text/text_layout.h"
-#include "tools/ravelline_render/png_output.h"
-#include "tools/ravelline_render/text_coverage.h"
+#include "tools/ravelline_render/output/png_output.h"
+#include "tools/ravelline_render/run/text_coverage.h"
 
 namespace {
 

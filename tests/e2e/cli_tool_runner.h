@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/ravelline_render/video_output.h"
+#include "tools/ravelline_render/output/video_output.h"
 
 extern char** environ;
 

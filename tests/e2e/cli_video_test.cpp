@@ -6,8 +6,8 @@
 
 #include "cli_tool_runner.h"
 #include "minihost/pixels/world_buffer.h"
-#include "tools/ravelline_render/ffmpeg_encoders.h"
-#include "tools/ravelline_render/video_output.h"
+#include "tools/ravelline_render/output/ffmpeg_encoders.h"
+#include "tools/ravelline_render/output/video_output.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "minihost/render/host_frame.h"
 #include "minihost/streams/layer_transform.h"
 #include "minihost/time_base.h"
-#include "tools/ravelline_render/effect_values.h"
-#include "tools/ravelline_render/module_session.h"
+#include "tools/ravelline_render/run/module_session.h"
+#include "tools/ravelline_render/scene/effect_values.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "e2e/cli_tool_runner.h"
 #include "pf_params.h"
-#include "tools/ravelline_render/gbk.h"
-#include "tools/ravelline_render/param_names.h"
+#include "tools/ravelline_render/scene/gbk.h"
+#include "tools/ravelline_render/scene/param_names.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "footage_fixtures.h"
+#include "tools/ravelline_render/base/tool_errors.h"
 #include "tools/ravelline_render/footage/footage.h"
-#include "tools/ravelline_render/tool_errors.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "cli_tool_runner.h"
 #include "minihost/pixels/world_buffer.h"
-#include "tools/ravelline_render/child_process.h"
-#include "tools/ravelline_render/png_output.h"
+#include "tools/ravelline_render/base/child_process.h"
+#include "tools/ravelline_render/output/png_output.h"
 
 namespace ravelline_test {
 

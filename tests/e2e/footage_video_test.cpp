@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "footage_fixtures.h"
-#include "tools/ravelline_render/child_process.h"
+#include "tools/ravelline_render/base/child_process.h"
 #include "tools/ravelline_render/footage/footage.h"
 #include "tools/ravelline_render/footage/video_decoder.h"
 #include "tools/ravelline_render/footage/video_probe.h"

@@ -1,10 +1,10 @@
 // Scene documents: parsing with positions in errors, bounded nesting, and
 // --set overrides that errors trace back to.
-#include "tools/ravelline_render/scene_document.h"
+#include "tools/ravelline_render/scene/scene_document.h"
 
 #include <gtest/gtest.h>
 
-#include "tools/ravelline_render/scene_project.h"
+#include "tools/ravelline_render/scene/scene_project.h"
 
 namespace {
 

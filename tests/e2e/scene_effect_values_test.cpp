@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "minihost/host.h"
-#include "tools/ravelline_render/effect_values.h"
-#include "tools/ravelline_render/module_session.h"
-#include "tools/ravelline_render/scene_document.h"
+#include "tools/ravelline_render/run/module_session.h"
+#include "tools/ravelline_render/scene/effect_values.h"
+#include "tools/ravelline_render/scene/scene_document.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Keyframe interpolations in scene files: each form read into the host's
 // keys, bad ones refused with their path, and an eased effect value reaching
 // the module at its units' delayed times.
-#include "tools/ravelline_render/scene_keyframes.h"
+#include "tools/ravelline_render/scene/scene_keyframes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include "e2e/render_module_support.h"
 #include "minihost/streams/stream_values.h"
-#include "tools/ravelline_render/effect_values.h"
-#include "tools/ravelline_render/scene_document.h"
+#include "tools/ravelline_render/scene/effect_values.h"
+#include "tools/ravelline_render/scene/scene_document.h"
 
 namespace {
 

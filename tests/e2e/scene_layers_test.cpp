@@ -10,7 +10,7 @@
 
 #include "cli_tool_runner.h"
 #include "minihost/pixels/world_buffer.h"
-#include "tools/ravelline_render/png_output.h"
+#include "tools/ravelline_render/output/png_output.h"
 
 namespace {
 

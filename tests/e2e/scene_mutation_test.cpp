@@ -6,11 +6,11 @@
 #include <cstdint>
 
 #include "minihost/host.h"
-#include "tools/ravelline_render/demo_scene.h"
-#include "tools/ravelline_render/effect_values.h"
-#include "tools/ravelline_render/module_session.h"
-#include "tools/ravelline_render/scene_document.h"
-#include "tools/ravelline_render/scene_project.h"
+#include "tools/ravelline_render/run/module_session.h"
+#include "tools/ravelline_render/scene/demo_scene.h"
+#include "tools/ravelline_render/scene/effect_values.h"
+#include "tools/ravelline_render/scene/scene_document.h"
+#include "tools/ravelline_render/scene/scene_project.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // A project written as a scene and read back is the same project.
-#include "tools/ravelline_render/scene_save.h"
+#include "tools/ravelline_render/scene/scene_save.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 
 #include "minihost/host.h"
 #include "minihost/time_base.h"
-#include "tools/ravelline_render/effect_values.h"
-#include "tools/ravelline_render/module_session.h"
-#include "tools/ravelline_render/scene_document.h"
-#include "tools/ravelline_render/scene_project.h"
+#include "tools/ravelline_render/run/module_session.h"
+#include "tools/ravelline_render/scene/effect_values.h"
+#include "tools/ravelline_render/scene/scene_document.h"
+#include "tools/ravelline_render/scene/scene_project.h"
 
 namespace {
 

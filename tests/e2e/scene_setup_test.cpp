@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "minihost/time_base.h"
-#include "tools/ravelline_render/scene_document.h"
-#include "tools/ravelline_render/scene_project.h"
+#include "tools/ravelline_render/scene/scene_document.h"
+#include "tools/ravelline_render/scene/scene_project.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "minihost/host.h"
 #include "minihost/streams/stream_state.h"
-#include "tools/ravelline_render/param_names.h"
+#include "tools/ravelline_render/scene/param_names.h"
 
 namespace {
 

@@ -54,6 +54,27 @@ TEST(ShownTextTest, EscapesWhatWouldBreakTheLineAndKeepsTheRest) {
   }
 }
 
+// A finished line keeps the quotes and backslashes its message wrote and
+// escapes every other character that EscapedText escapes.
+TEST(ShownTextTest, AFinishedLineHasItsControlCharactersEscapedAndItsQuotesKept) {
+  for (const EscapeCase& c : kEscapeCases) {
+    const bool quotes = c.text.find_first_of("\"\\") != std::string::npos;
+    if (quotes) continue;
+    EXPECT_EQ(EscapedControls(c.text), c.escaped) << c.what;
+  }
+  const EscapeCase lines[] = {
+      {"a quoted key", "--set \"OPA\\u001bCITY=5\": unknown", "--set \"OPA\\u001bCITY=5\": unknown"},
+      {"a key a message forgot to quote",
+       "names the layer: NAME.OPA\x1b\x1b"
+       "CITY=VALUE",
+       "names the layer: NAME.OPA\\u001b\\u001bCITY=VALUE"},
+      {"a Windows path", "wrote C:\\out\\frame.png", "wrote C:\\out\\frame.png"},
+      {"a line break inside", "wrote out/a\nb/frame.png", "wrote out/a\\nb/frame.png"},
+      {"bytes that are not UTF-8", "caf\xe9 \"x\"", "caf\xef\xbf\xbd \"x\""},
+  };
+  for (const EscapeCase& c : lines) EXPECT_EQ(EscapedControls(c.text), c.escaped) << c.what;
+}
+
 TEST(ShownTextTest, EveryControlCharacterIsEscaped) {
   for (int byte = 0; byte < 0x80; ++byte) {
     const std::string escaped = EscapedText(std::string(1, char(byte)));

@@ -16,11 +16,11 @@
 #include "minihost/render/frame_pipeline.h"
 #include "minihost/render/ui_commands.h"
 #include "minihost/time_base.h"
-#include "tools/ravelline_render/demo_scene.h"
-#include "tools/ravelline_render/effect_values.h"
-#include "tools/ravelline_render/module_session.h"
-#include "tools/ravelline_render/scene_document.h"
-#include "tools/ravelline_render/scene_project.h"
+#include "tools/ravelline_render/run/module_session.h"
+#include "tools/ravelline_render/scene/demo_scene.h"
+#include "tools/ravelline_render/scene/effect_values.h"
+#include "tools/ravelline_render/scene/scene_document.h"
+#include "tools/ravelline_render/scene/scene_project.h"
 
 namespace {
 

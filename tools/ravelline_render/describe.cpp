@@ -4,11 +4,11 @@
 #include <ostream>
 #include <sstream>
 
-#include "tools/ravelline_render/gbk.h"
-#include "tools/ravelline_render/module_session.h"
-#include "tools/ravelline_render/param_names.h"
-#include "tools/ravelline_render/popup_choices.h"
-#include "tools/ravelline_render/tool_errors.h"
+#include "tools/ravelline_render/base/tool_errors.h"
+#include "tools/ravelline_render/run/module_session.h"
+#include "tools/ravelline_render/scene/gbk.h"
+#include "tools/ravelline_render/scene/param_names.h"
+#include "tools/ravelline_render/scene/popup_choices.h"
 
 namespace ravelline_render {
 namespace {
@@ -184,8 +184,7 @@ ModuleDescription DescribeModule(minihost::Host& host) {
   return description;
 }
 
-std::string DescriptionText(const ModuleDescription& d) {
-  std::ostringstream out;
+void WriteDescriptionText(const ModuleDescription& d, std::ostream& out) {
   out << "name:          " << d.list.name << "\n"
       << "match name:    " << d.list.match_name << "\n"
       << "category:      " << d.list.category << "\n"
@@ -207,7 +206,6 @@ std::string DescriptionText(const ModuleDescription& d) {
   out << "about:\n";
   std::istringstream about(d.about);
   for (std::string line; std::getline(about, line);) out << "  " << line << "\n";
-  return out.str();
 }
 
 nlohmann::ordered_json DescriptionJson(const ModuleDescription& d) {
@@ -233,7 +231,7 @@ int PrintDescription(minihost::Host& host, bool json, std::ostream& out, std::os
     if (json) {
       out << DescriptionJson(description).dump(2) << "\n";
     } else {
-      out << DescriptionText(description);
+      WriteDescriptionText(description, out);
     }
   } catch (const std::exception& e) {
     err << "ravelline-render: " << e.what() << "\n";

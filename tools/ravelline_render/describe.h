@@ -35,12 +35,14 @@ struct ModuleDescription {
 // Throws std::runtime_error naming the command that failed.
 ModuleDescription DescribeModule(minihost::Host& host);
 
-std::string DescriptionText(const ModuleDescription& description);
+// Writes the description for a person, a line at a time.
+void WriteDescriptionText(const ModuleDescription& description, std::ostream& out);
 // Keys in the order the text shows them.
 nlohmann::ordered_json DescriptionJson(const ModuleDescription& description);
 
 // Describes the module on `out` (text or JSON); errors go to `err`. Returns
-// the process exit code.
+// the process exit code. The JSON is one document of several lines, written
+// at once: its own escapes keep control characters out of it.
 int PrintDescription(minihost::Host& host, bool json, std::ostream& out, std::ostream& err);
 
 } // namespace ravelline_render

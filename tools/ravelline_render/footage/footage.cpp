@@ -5,12 +5,12 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "tools/ravelline_render/base/child_process.h"
+#include "tools/ravelline_render/base/tool_errors.h"
 #include "tools/ravelline_render/footage/image_sequence.h"
 #include "tools/ravelline_render/footage/still_image.h"
 #include "tools/ravelline_render/footage/video_decoder.h"
 #include "tools/ravelline_render/footage/video_probe.h"
-#include "tools/ravelline_render/tool_errors.h"
-#include "tools/ravelline_render/video_output.h"
 
 namespace ravelline_render {
 namespace {

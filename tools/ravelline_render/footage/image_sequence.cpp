@@ -7,11 +7,11 @@
 #include <system_error>
 #include <utility>
 
+#include "tools/ravelline_render/base/shown_values.h"
+#include "tools/ravelline_render/base/tool_errors.h"
 #include "tools/ravelline_render/footage/footage_source_error.h"
 #include "tools/ravelline_render/footage/frame_index.h"
 #include "tools/ravelline_render/footage/still_image.h"
-#include "tools/ravelline_render/scene_json.h"
-#include "tools/ravelline_render/tool_errors.h"
 
 namespace ravelline_render {
 namespace {

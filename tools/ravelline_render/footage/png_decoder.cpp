@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "tools/ravelline_render/base/png_image.h"
 #include "tools/ravelline_render/footage/footage_source_error.h"
-#include "tools/ravelline_render/png_image.h"
 
 namespace ravelline_render {
 namespace {

@@ -12,11 +12,10 @@
 #include <mutex>
 #include <utility>
 
-#include "tools/ravelline_render/child_process.h"
+#include "tools/ravelline_render/base/child_process.h"
+#include "tools/ravelline_render/base/tool_errors.h"
+#include "tools/ravelline_render/base/unique_fd.h"
 #include "tools/ravelline_render/footage/frame_index.h"
-#include "tools/ravelline_render/tool_errors.h"
-#include "tools/ravelline_render/unique_fd.h"
-#include "tools/ravelline_render/video_output.h"
 
 namespace ravelline_render {
 namespace {

@@ -10,12 +10,11 @@
 #include <nlohmann/json.hpp>
 
 #include "minihost/pixels/world_buffer.h"
-#include "tools/ravelline_render/child_process.h"
+#include "tools/ravelline_render/base/child_process.h"
+#include "tools/ravelline_render/base/tool_errors.h"
+#include "tools/ravelline_render/base/unique_fd.h"
 #include "tools/ravelline_render/footage/footage_file.h"
 #include "tools/ravelline_render/footage/footage_source_error.h"
-#include "tools/ravelline_render/tool_errors.h"
-#include "tools/ravelline_render/unique_fd.h"
-#include "tools/ravelline_render/video_output.h"
 
 namespace ravelline_render {
 namespace {

@@ -1,9 +1,0 @@
-#include "tools/ravelline_render/demo_scene.h"
-
-#include "ravelline_render/generated/demo_scene.h"
-
-namespace ravelline_render {
-
-std::string_view DemoSceneJson() { return generated::kDemoSceneJson; }
-
-} // namespace ravelline_render

@@ -1,0 +1,351 @@
+#include "tools/ravelline_render/run/render_job.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <iostream>
+#include <ostream>
+#include <sstream>
+#include <string_view>
+#include <vector>
+
+#include "minihost/render/frame_pipeline.h"
+#include "minihost/render/host_frame.h"
+#include "minihost/render/layer_render.h"
+#include "minihost/render/render_queue.h"
+#include "minihost/render/shared_renders.h"
+#include "minihost/render/ui_commands.h"
+#include "minihost/shown_text.h"
+#include "minihost/text/font.h"
+#include "minihost/time_base.h"
+#include "tools/ravelline_render/base/tool_errors.h"
+#include "tools/ravelline_render/output/ffmpeg_encoders.h"
+#include "tools/ravelline_render/output/png_output.h"
+#include "tools/ravelline_render/output/video_feed.h"
+#include "tools/ravelline_render/run/cores.h"
+#include "tools/ravelline_render/run/fill_color_notes.h"
+#include "tools/ravelline_render/run/frame_range.h"
+#include "tools/ravelline_render/run/host_setup.h"
+#include "tools/ravelline_render/run/layer_frame_limit.h"
+#include "tools/ravelline_render/run/module_session.h"
+#include "tools/ravelline_render/run/render_workers.h"
+#include "tools/ravelline_render/run/text_coverage.h"
+#include "tools/ravelline_render/scene/demo_scene.h"
+#include "tools/ravelline_render/scene/effect_values.h"
+#include "tools/ravelline_render/scene/scene_document.h"
+#include "tools/ravelline_render/scene/scene_project.h"
+#include "tools/ravelline_render/scene/scene_save.h"
+
+namespace ravelline_render {
+namespace {
+
+SceneDocument LoadDocument(const RenderRequest& request) {
+  SceneDocument document =
+      request.scene ? LoadSceneFile(*request.scene) : ParseSceneText(DemoSceneJson(), "built-in demo scene", "demo");
+  for (const std::string& assignment : request.sets) ApplyOverride(document, assignment);
+  return document;
+}
+
+} // namespace
+
+// The video format asked for: --video's, or the one --video-file's extension
+// names (".mp4", ".gif", ".mov", ".webm", in any case). Throws InputError for
+// an extension that names none without --video, or another one than --video.
+std::optional<VideoFormat> RequestedVideo(const RenderRequest& request) {
+  if (!request.video_file) return request.video;
+  const std::string option = "--video-file " + minihost::ShownName(request.video_file->string());
+  if (request.video == VideoFormat::kNone) throw InputError(option + " with --video none: leave one of them out");
+  std::error_code ec;
+  if (std::filesystem::is_directory(*request.video_file, ec))
+    throw InputError(option + ": is a directory; name the video file itself");
+  std::string extension = request.video_file->extension().string();
+  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+  std::optional<VideoFormat> named;
+  if (extension.size() > 1 && extension != ".none") named = VideoFormatNamed(extension.substr(1));
+  if (request.video) {
+    if (named && *named != *request.video)
+      throw InputError(option + ": the extension says " + std::string(VideoExtension(*named)) + " but --video says " +
+                       std::string(VideoExtension(*request.video)) + "; make them agree or leave --video out");
+    return request.video;
+  }
+  if (!named)
+    throw InputError(option +
+                     ": the extension names no video format; end the name in .mp4, .gif, .mov or .webm, "
+                     "or give the format with --video");
+  return named;
+}
+
+// The video format to write: the one asked for, or mp4 by default; none
+// when ffmpeg or the encoder the format needs is missing (said in one line in
+// `notes`, before anything renders). Without PNG frames there is nothing else
+// to write, so a missing one is an error then.
+VideoFormat ChooseVideo(const RenderRequest& request, std::optional<VideoFormat> requested, std::string* ffmpeg,
+                        std::ostream& notes) {
+  const VideoFormat wanted = requested.value_or(VideoFormat::kMp4);
+  if (wanted == VideoFormat::kNone) return VideoFormat::kNone;
+  *ffmpeg = FindProgram("ffmpeg", request.search_path);
+  std::string missing;
+  if (ffmpeg->empty()) {
+    missing = "ffmpeg is not on PATH";
+  } else if (!FfmpegHasEncoder(*ffmpeg, VideoEncoder(wanted))) {
+    missing = minihost::ShownName(*ffmpeg) + " has no " + std::string(VideoEncoder(wanted)) + " encoder";
+  } else {
+    return wanted;
+  }
+  const std::string video = std::string(VideoExtension(wanted)) + " video";
+  if (!request.write_frames) throw RenderError(missing + ": cannot write the " + video + " (and --frames-out none)");
+  notes << "ravelline-render: " << missing << ": writing PNG frames only, no " << video << "\n";
+  return VideoFormat::kNone;
+}
+
+// Makes `dir` with its parents; `option` names it in the error.
+void MakeDirectory(const std::filesystem::path& dir, const std::string& option) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec || !std::filesystem::is_directory(dir))
+    throw InputError(option + " " + minihost::ShownName(dir.string()) + ": cannot make the output directory" +
+                     (ec ? ": " + ec.message() : std::string(": a file of that name is in the way")));
+}
+
+namespace {
+
+minihost::FrameResult RenderOneFrame(minihost::Host& host, const SceneDocument& document, int frame, int downsample,
+                                     const minihost::Layer* kept) {
+  minihost::FrameOptions options;
+  options.downsample_x = options.downsample_y = PF_RationalScale{1, A_u_long(downsample)};
+  try {
+    return minihost::RenderQueuedFrame(host, frame - 1, options, kept);
+  } catch (const minihost::FontError& e) {
+    throw InputError(document.source + ": frame " + std::to_string(frame) + ": " + e.what());
+  } catch (const minihost::RenderHangError& e) {
+    throw RenderError("frame " + std::to_string(frame) + ": " + e.what());
+  } catch (const minihost::FrameError& e) {
+    if (auto limit = LayerFrameLimitText(document, host, frame, downsample)) throw InputError(*limit);
+    throw InputError(document.source + ": frame " + std::to_string(frame) + ": " + e.what());
+  }
+}
+
+void SaveProject(const minihost::Project& project, const std::filesystem::path& path) {
+  try {
+    WriteSceneFile(ProjectSceneJson(project), path);
+  } catch (const RenderError& e) {
+    throw InputError(std::string("--save-project ") + e.what());
+  }
+}
+
+} // namespace
+
+// Renders the frames of `share` on the job's render threads of `host`
+// (minihost/render/render_queue.h), writes their PNG files when asked as
+// each is done, and hands them to `sink` in the share's order. With one
+// thread, the host is checked for what a frame left behind after each frame;
+// with more, after the last, since frames overlap.
+void RenderShare(minihost::Host& host, const Job& job, const FrameShare& share, FrameSink& sink) {
+  const minihost::Layer* kept =
+      job.request.output_layer.empty()
+          ? nullptr
+          : &NamedLayer(host, job.request.output_layer, "--output layer:" + ShownText(job.request.output_layer));
+  std::vector<int> frames;
+  for (int frame = share.first; frame <= share.last; frame += share.step) frames.push_back(frame - 1);
+  minihost::QueueOptions options;
+  options.render_threads = std::min(job.render_threads, int(frames.size()));
+  options.render = [&](int frame) {
+    return RenderOneFrame(host, job.document, frame + 1, job.request.downsample, kept);
+  };
+  const auto output_of = [&](minihost::FrameResult& result) {
+    return (job.request.output == FrameOutput::kLayer ? *result.layer_output : *result.comp_frame).View();
+  };
+  minihost::RenderQueue(
+      host, frames, options,
+      [&](int frame, minihost::FrameResult& result) {
+        // Only the written world is kept while the frame waits for its turn.
+        (job.request.output == FrameOutput::kLayer ? result.comp_frame : result.layer_output).reset();
+        const std::string what = "the render of frame " + std::to_string(frame + 1);
+        CheckCommand(what, result.err, result.return_msg);
+        if (options.render_threads == 1) CheckHostBalanced(host, what);
+        if (job.request.write_frames) WritePng(output_of(result), FramePath(job.dir, frame + 1));
+      },
+      [&](int frame, minihost::FrameResult& result) { sink.FrameRendered(frame + 1, output_of(result)); });
+  if (options.render_threads > 1) CheckHostBalanced(host, "the render");
+}
+
+namespace {
+
+// The host set up as the job says, with the project saved when asked.
+void SetUpHost(minihost::Host& host, const Job& job, std::ostream& notes) {
+  PrepareHost(host, job.request.module_path, job.document, job.setup, job.request.press_button, notes);
+  if (job.request.save_project) SaveProject(host.project(), *job.request.save_project);
+}
+
+void RenderInThisProcess(const Job& job, VideoFeed* video, Progress& progress, std::ostream& notes) {
+  FeedAndCount sink(video, progress);
+  minihost::Host host;
+  host.pixel_threads = job.pixel_threads;
+  SetUpHost(host, job, notes);
+  RenderShare(host, job, WholeRange(job.frames), sink);
+}
+
+// Each worker sets up its own host; the first one says what the set-up
+// noted and saves the project. The workers share the cores: each one's render
+// threads and pixel services take its share of them, so that the processes do
+// not crowd each other's threads.
+void RenderInWorkers(const Job& job, int workers, VideoFeed* video, Progress& progress, std::ostream& notes) {
+  const WorkerBody body = [&](int worker, const FrameShare& share, FrameSink& sink) {
+    std::ostringstream unsaid;
+    minihost::Host host;
+    host.pixel_threads = job.pixel_threads;
+    if (worker == 0) {
+      SetUpHost(host, job, notes);
+    } else {
+      PrepareHost(host, job.request.module_path, job.document, job.setup, job.request.press_button, unsaid);
+    }
+    RenderShare(host, job, share, sink);
+  };
+  WorkerEvents events;
+  events.rendered = [&](int) { progress.FrameDone(); };
+  if (video != nullptr) events.deliver = [video](int, const PF_EffectWorld& world) { video->Add(world); };
+  if (job.request.write_frames) {
+    events.abandoned = [&](int frame) {
+      std::error_code ec;
+      std::filesystem::remove(UnfinishedPngPath(FramePath(job.dir, frame)), ec);
+    };
+  }
+  RunRenderWorkers(job.frames, workers, body, events);
+}
+
+} // namespace
+
+void PrepareSceneHost(minihost::Host& host, const RenderRequest& request, std::ostream& notes) {
+  const SceneDocument document = LoadDocument(request);
+  const SceneSetup setup = WithSceneSource(document, [&] { return ReadSceneSetup(document.json, document.dir); });
+  PrepareHost(host, request.module_path, document, setup, request.press_button, notes);
+}
+
+int RenderThreadsFor(const RenderRequest& request, int cores) {
+  if (request.render_threads) return *request.render_threads;
+  return std::clamp(cores / std::max(request.jobs, 1), 1, kMaxRenderThreads);
+}
+
+std::optional<VideoFormat> CheckRenderOptions(const RenderRequest& request) {
+  if (request.downsample < 1 || request.downsample > kMaxDownsample)
+    throw InputError("--downsample " + std::to_string(request.downsample) + ": expected a whole number from 1 to " +
+                     std::to_string(kMaxDownsample));
+  if (request.jobs < 1 || request.jobs > kMaxJobs)
+    throw InputError("--jobs " + std::to_string(request.jobs) + ": expected a whole number from 1 to " +
+                     std::to_string(kMaxJobs));
+  if (request.render_threads && (*request.render_threads < 1 || *request.render_threads > kMaxRenderThreads))
+    throw InputError("--render-threads " + std::to_string(*request.render_threads) +
+                     ": expected a whole number from 1 to " + std::to_string(kMaxRenderThreads));
+  if (!request.write_frames && request.video == VideoFormat::kNone)
+    throw InputError("--frames-out none with --video none: there is nothing to write");
+  const std::optional<VideoFormat> requested_video = RequestedVideo(request);
+  if (request.video_preset) {
+    if (!IsX264Preset(*request.video_preset)) {
+      std::string presets;
+      for (const std::string_view preset : kX264Presets) presets += (presets.empty() ? "" : ", ") + std::string(preset);
+      throw InputError("--video-preset " + ShownText(*request.video_preset) +
+                       ": expected one of x264's presets: " + presets);
+    }
+    if (requested_video && *requested_video != VideoFormat::kMp4)
+      throw InputError("--video-preset " + *request.video_preset + ": a preset is for an mp4 video, and --video is " +
+                       (*requested_video == VideoFormat::kNone ? std::string("none")
+                                                               : std::string(VideoExtension(*requested_video))));
+  }
+  return requested_video;
+}
+
+FrameRange JobFrames(const RenderRequest& request, const SceneSetup& setup) {
+  std::optional<FrameRange> requested;
+  if (request.frames) requested = ParseFrameRange(*request.frames);
+  return FramesToRender(requested ? &*requested : nullptr, request.frames.value_or(""),
+                        minihost::FrameCount(setup.comp), setup.comp.frame_rate);
+}
+
+std::filesystem::path OutputDir(const RenderRequest& request, const SceneDocument& document) {
+  return request.output_dir.empty() ? std::filesystem::path("out") / document.name : request.output_dir;
+}
+
+std::filesystem::path VideoFile(const RenderRequest& request, const SceneDocument& document, VideoFormat format) {
+  return request.video_file.value_or(OutputDir(request, document) /
+                                     (document.name + "." + std::string(VideoExtension(format))));
+}
+
+void FeedAndCount::FrameRendered(int /*frame*/, const PF_EffectWorld& world) {
+  if (video_ != nullptr) video_->Add(world);
+  progress_.FrameDone();
+}
+
+bool FramesHaveAlpha(const RenderRequest& request, const SceneSetup& setup) {
+  return setup.comp.transparent || request.output == FrameOutput::kLayer;
+}
+
+RenderReport RunRenderJob(const RenderRequest& request, std::ostream& notes) {
+  const std::optional<VideoFormat> requested_video = CheckRenderOptions(request);
+  const SceneDocument document = LoadDocument(request);
+  const SceneSetup setup = WithSceneSource(document, [&] { return ReadSceneSetup(document.json, document.dir); });
+  NoteTextShortfalls(document, setup, notes);
+  Job job{request, document, setup, JobFrames(request, setup), OutputDir(request, document)};
+  std::string ffmpeg;
+  const VideoFormat video_format = ChooseVideo(request, requested_video, &ffmpeg, notes);
+  const std::filesystem::path video_file = VideoFile(request, document, video_format);
+  // The directory holds the frames, and the video unless it is named.
+  if (request.write_frames || !request.video_file) MakeDirectory(job.dir, "-o");
+  if (video_format != VideoFormat::kNone && request.video_file && video_file.has_parent_path())
+    MakeDirectory(video_file.parent_path(), "--video-file");
+
+  std::optional<VideoFeed> video;
+  if (video_format != VideoFormat::kNone) {
+    video.emplace(ffmpeg, video_format, FramesHaveAlpha(request, setup), video_file, setup.comp.frame_rate,
+                  request.video_preset.value_or(std::string(kDefaultX264Preset)));
+  }
+  Progress progress(request.progress_out != nullptr ? *request.progress_out : std::cerr, request.progress,
+                    job.frames.count());
+  // A fault plan counts the uses of a call in one host: it runs in one
+  // process, on one render thread. The cores left over by the processes'
+  // render threads go to their pixel services.
+  const bool has_faults = !setup.faults.missing_suites.empty() || !setup.faults.failing_calls.empty();
+  const int workers = has_faults ? 1 : std::min(request.jobs, job.frames.count());
+  const int cores = UsableCores();
+  job.render_threads = has_faults ? 1 : RenderThreadsFor(request, cores);
+  job.pixel_threads = std::max(1, cores / (workers * job.render_threads));
+  if (workers > 1) {
+    RenderInWorkers(job, workers, video ? &*video : nullptr, progress, notes);
+  } else {
+    RenderInThisProcess(job, video ? &*video : nullptr, progress, notes);
+  }
+  progress.Finish();
+
+  RenderReport report;
+  report.scene_name = document.name;
+  if (request.save_project) report.project = *request.save_project;
+  if (request.write_frames) {
+    for (int frame = job.frames.first; frame <= job.frames.last; ++frame)
+      report.frames.push_back(FramePath(job.dir, frame));
+  }
+  if (video) report.video = video->Finish();
+  return report;
+}
+
+int RenderCommand(const RenderRequest& request, bool quiet, std::ostream& out, std::ostream& err) {
+  std::ostringstream discarded;
+  std::ostream& notes = quiet ? static_cast<std::ostream&>(discarded) : err;
+  try {
+    RenderRequest job = request;
+    if (job.progress_out == nullptr) job.progress_out = &err;
+    const RenderReport report = RunRenderJob(job, notes);
+    if (quiet) return kExitOk;
+    if (report.project) out << "wrote " << report.project->string() << "\n";
+    if (!report.frames.empty()) {
+      out << "wrote " << report.frames.size() << (report.frames.size() == 1 ? " frame: " : " frames: ")
+          << report.frames.front().string();
+      if (report.frames.size() > 1) out << " ... " << report.frames.back().string();
+      out << "\n";
+    }
+    if (report.video) out << "wrote " << report.video->string() << "\n";
+    return kExitOk;
+  } catch (...) {
+    return ReportFailure(err);
+  }
+}
+
+} // namespace ravelline_render

@@ -1,0 +1,27 @@
+// What of a scene's text the host cannot show as written, said before the
+// render, which goes on all the same: the characters that no installed font
+// has (the host draws them as the layer font's missing-glyph box), and the
+// lines of paragraph text that lie below its box (the host leaves them out).
+#pragma once
+
+#include <ostream>
+
+#include "tools/ravelline_render/scene/scene_document.h"
+#include "tools/ravelline_render/scene/scene_project.h"
+
+namespace ravelline_render {
+
+// At most this many characters a layer are named, one line each; one more
+// line counts the rest.
+constexpr size_t kMaxMissingCharacterLines = 8;
+
+// For every text layer (in every composition), one line in `notes` for each
+// character of its text that neither the layer's font nor any installed font
+// has: "ravelline-render: warning: scene.json: layer.text: no installed font
+// has U+1F9A9 (🦩); it shows as a missing-glyph box"; and one line when its
+// box is too small for its text: "ravelline-render: warning: scene.json:
+// layers[0].box: layer "Quote": 13 of the 16 lines of its text lie below the
+// box and are not drawn".
+void NoteTextShortfalls(const SceneDocument& document, const SceneSetup& setup, std::ostream& notes);
+
+} // namespace ravelline_render

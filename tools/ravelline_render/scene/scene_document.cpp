@@ -1,0 +1,257 @@
+#include "tools/ravelline_render/scene/scene_document.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "minihost/shown_text.h"
+#include "tools/ravelline_render/scene/param_names.h"
+
+namespace ravelline_render {
+namespace {
+
+constexpr size_t kMaxOverridePathDepth = 8;
+
+struct TextPosition {
+  size_t line = 1;
+  size_t column = 1;
+};
+
+TextPosition PositionOf(std::string_view text, size_t offset) {
+  TextPosition position;
+  for (size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++position.line;
+      position.column = 1;
+    } else {
+      ++position.column;
+    }
+  }
+  return position;
+}
+
+std::string At(const std::string& source, const TextPosition& p) {
+  return source + ":" + std::to_string(p.line) + ":" + std::to_string(p.column);
+}
+
+// The offset of the first bracket that opens nesting level `limit + 1`, or
+// npos. Brackets inside strings do not count.
+size_t TooDeepAt(std::string_view text, int limit) {
+  int depth = 0;
+  bool in_string = false;
+  bool escaped = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        in_string = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// nlohmann's message without its "[json.exception...] parse error at ..." head.
+std::string ParseReason(const std::string& what) {
+  std::string reason = what;
+  if (const size_t head = reason.find("] "); reason.rfind("[json.exception", 0) == 0 && head != std::string::npos)
+    reason.erase(0, head + 2);
+  if (reason.rfind("parse error", 0) == 0) {
+    if (const size_t colon = reason.find(": "); colon != std::string::npos) reason.erase(0, colon + 2);
+  }
+  return reason;
+}
+
+std::vector<std::string> SplitPath(std::string_view path) {
+  std::vector<std::string> keys;
+  size_t start = 0;
+  while (true) {
+    const size_t dot = path.find('.', start);
+    keys.emplace_back(path.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+    if (dot == std::string_view::npos) return keys;
+    start = dot + 1;
+  }
+}
+
+bool PathIsWithin(const std::string& path, const std::string& prefix) {
+  return path == prefix || (path.size() > prefix.size() && path.rfind(prefix, 0) == 0 &&
+                            (path[prefix.size()] == '.' || path[prefix.size()] == '['));
+}
+
+} // namespace
+
+SceneDocument ParseSceneText(std::string_view text, std::string source, std::string name) {
+  if (text.size() > kMaxSceneBytes)
+    throw InputError(source + ": the scene is " + std::to_string(text.size()) + " bytes long; at most " +
+                     std::to_string(kMaxSceneBytes) + " are allowed");
+  if (const size_t deep = TooDeepAt(text, kMaxSceneDepth); deep != std::string_view::npos)
+    throw InputError(At(source, PositionOf(text, deep)) + ": invalid scene: values nest deeper than " +
+                     std::to_string(kMaxSceneDepth) + " levels");
+  SceneDocument document{std::move(name), std::move(source), Json(), {}, {}};
+  try {
+    document.json = Json::parse(text.begin(), text.end());
+  } catch (const Json::parse_error& e) {
+    throw InputError(At(document.source, PositionOf(text, e.byte == 0 ? 0 : e.byte - 1)) +
+                     ": invalid JSON: " + ParseReason(e.what()));
+  } catch (const Json::exception& e) { // a number too large for a double
+    throw InputError(document.source + ": invalid JSON: " + ParseReason(e.what()));
+  }
+  if (!document.json.is_object())
+    throw InputError(document.source + ": expected a JSON object at the top, got " + DescribeValue(document.json));
+  return document;
+}
+
+SceneDocument LoadSceneFile(const std::filesystem::path& path) {
+  const std::string source = minihost::ShownName(path.string());
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) throw InputError(source + ": is a directory, not a scene file");
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw InputError(source + ": cannot open the scene file");
+  std::string text;
+  char buffer[65536];
+  while (file.read(buffer, sizeof(buffer)) || file.gcount() > 0) {
+    text.append(buffer, size_t(file.gcount()));
+    if (text.size() > kMaxSceneBytes)
+      throw InputError(source + ": the scene file is larger than " + std::to_string(kMaxSceneBytes) + " bytes");
+  }
+  if (file.bad()) throw InputError(source + ": cannot read the scene file");
+  SceneDocument document = ParseSceneText(text, source, path.stem().string());
+  document.dir = path.parent_path();
+  return document;
+}
+
+namespace {
+
+// Keys whose values are text: a value typed for them is taken as it stands,
+// so "--set title.text=2025" sets the text "2025".
+bool IsTextKey(const std::string& key) {
+  static const std::set<std::string> keys{"text",   "font", "name",          "source",     "composition",
+                                          "parent", "type", "justification", "blend_mode", "direction"};
+  return keys.count(key) != 0;
+}
+
+// The layer object named `name` in the document's "layers", with its index;
+// null when the document lists no such layer.
+Json* LayerNamed(Json& document, const std::string& name, size_t* index) {
+  auto layers = document.find("layers");
+  if (layers == document.end() || !layers->is_array()) return nullptr;
+  for (size_t i = 0; i < layers->size(); ++i) {
+    Json& layer = (*layers)[i];
+    if (layer.is_object() && layer.contains("name") && layer["name"] == name) {
+      *index = i;
+      return &layer;
+    }
+  }
+  return nullptr;
+}
+
+} // namespace
+
+void ApplyOverride(SceneDocument& document, std::string_view assignment) {
+  const std::string shown = "--set " + ShownText(assignment);
+  const size_t equals = assignment.find('=');
+  if (equals == std::string_view::npos || equals == 0) throw InputError(shown + ": expected ID=VALUE or a.b.c=VALUE");
+  ApplyOverrideValue(document, assignment.substr(0, equals), Json(std::string(assignment.substr(equals + 1))), true,
+                     shown);
+}
+
+void ApplyOverrideValue(SceneDocument& document, std::string_view target, const Json& given, bool typed,
+                        const std::string& shown) {
+  const bool layered = document.json.contains("layers");
+  if (layered && target.find('.') == std::string_view::npos)
+    throw InputError(shown +
+                     ": a scene of layers names the layer: " + ShownText("NAME." + std::string(target) + "=VALUE"));
+  std::string path = target.find('.') == std::string_view::npos ? "effect." + std::string(target) : std::string(target);
+  std::vector<std::string> keys = SplitPath(path);
+  if (keys.size() > kMaxOverridePathDepth)
+    throw InputError(shown + ": the path has more than " + std::to_string(kMaxOverridePathDepth) + " keys");
+
+  Json value = given;
+  if (typed) {
+    const std::string& value_text = given.get_ref<const std::string&>();
+    if (TooDeepAt(value_text, kMaxSceneDepth) != std::string_view::npos)
+      throw InputError(shown + ": the value nests deeper than " + std::to_string(kMaxSceneDepth) + " levels");
+    try {
+      value = Json::parse(value_text.begin(), value_text.end());
+    } catch (const Json::exception&) {
+      value = given; // not JSON: the text itself
+    }
+    if (!value.is_string() && IsTextKey(keys.back())) value = given;
+  } else if (!value.is_string() && !value.is_object() && !value.is_array() && IsTextKey(keys.back())) {
+    value = Json(value.dump()); // a number or a switch given for text: its JSON text
+  }
+
+  Json* node = &document.json;
+  std::string walked; // the path so far, written as the scene's errors write paths
+  size_t first = 0;
+  // NAME.ID: an effect parameter of the named layer's first instance;
+  // NAME.KEY: a value of the named layer.
+  size_t index = 0;
+  if (Json* layer = LayerNamed(document.json, keys.front(), &index); layer != nullptr && keys.size() > 1) {
+    node = layer;
+    walked = "layers[" + std::to_string(index) + "]";
+    first = 1;
+    if (keys.size() == 2 && ParamDiskId(keys[1])) {
+      Json& effects = (*layer)["effects"];
+      if (!effects.is_array()) effects = Json::array();
+      if (effects.empty()) effects.push_back(Json::object());
+      node = &effects[0];
+      walked += ".effects[0]";
+    }
+  }
+  for (size_t i = first; i < keys.size(); ++i) {
+    const std::string& key = keys[i];
+    if (key.empty()) throw InputError(shown + ": the path has an empty key");
+    if (!node->is_object())
+      throw InputError(shown + ": " + walked + " is " + DescribeValue(*node) + ", not an object with keys");
+    walked = MemberPath(walked, key);
+    Json& child = (*node)[key];
+    if (i + 1 == keys.size()) {
+      child = std::move(value);
+    } else if (child.is_null()) {
+      child = Json::object();
+    }
+    node = &child;
+  }
+  document.overrides.push_back(SceneOverride{walked, shown});
+}
+
+namespace {
+
+// The override that put the value at `path` there: the latest that covers it.
+const SceneOverride* CoveringOverride(const SceneDocument& document, const std::string& path) {
+  for (auto it = document.overrides.rbegin(); it != document.overrides.rend(); ++it) {
+    if (PathIsWithin(path, it->path)) return &*it;
+  }
+  return nullptr;
+}
+
+} // namespace
+
+bool IsOverridden(const SceneDocument& document, const std::string& path) {
+  return CoveringOverride(document, path) != nullptr;
+}
+
+std::string SceneValueSource(const SceneDocument& document, const std::string& path) {
+  const SceneOverride* override = CoveringOverride(document, path);
+  const std::string source = override != nullptr ? override->origin : document.source;
+  return path.empty() ? source : source + ": " + path;
+}
+
+std::string SceneErrorText(const SceneDocument& document, const SceneValueError& error) {
+  return SceneValueSource(document, error.path()) + ": " + error.what();
+}
+
+} // namespace ravelline_render
