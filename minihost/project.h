@@ -54,6 +54,9 @@ struct EffectInstance {
 };
 
 enum class Justification { kLeft, kCenter, kRight };
+// The base direction of a text layer's paragraphs: each paragraph's own (its
+// first strong character's, left to right without one), or one for all.
+enum class TextDirection { kAuto, kLeftToRight, kRightToLeft };
 enum class LayerType { kText, kSolid, kImage, kVideo, kNull, kPrecomp };
 
 struct Layer {
@@ -65,6 +68,7 @@ struct Layer {
   double font_size = 96.0;          // pixels
   std::array<uint8_t, 3> fill_color{255, 255, 255};
   Justification justification = Justification::kCenter;
+  TextDirection direction = TextDirection::kAuto;
   double line_spacing = 1.2; // multiple of the font size
   // Paragraph text: the box the text wraps in, centred on the layer origin
   // (minihost/text/text_layout.h); point text without one.

@@ -77,6 +77,12 @@ const Outline* PathOf(Host& host, TextServiceState& state, PF_PathOutlinePtr pat
 
 // ---- AEGP Text Layer Suite
 
+// The outlines of a text layer go out in visual order: glyph by glyph from
+// left to right along each line, lines from the top, for text of either
+// direction (minihost/text/glyph_outlines.h). Effects rely on it: the
+// effect's word grouping joins a unit to the one before it when it lies to
+// its right, and starts a line where the next unit lies to the left.
+
 A_Err GetNewTextOutlines(AEGP_LayerH layerH, const A_Time* layer_time, AEGP_TextOutlinesH* outlinesP) {
   Host& host = CurrentHost();
   const CallFault fault = host.Enter("AEGP_GetNewTextOutlines");

@@ -275,10 +275,14 @@ Font::Font(const FontLocation& location) : location_(location), faces_(std::make
 
 Font::~Font() = default;
 
-std::vector<ShapedGlyph> Font::Shape(std::string_view utf8) const {
-  hb_buffer_t* buffer = hb_buffer_create();
-  hb_buffer_add_utf8(buffer, utf8.data(), int(utf8.size()), 0, int(utf8.size()));
-  hb_buffer_guess_segment_properties(buffer);
+std::vector<ShapedGlyph> Font::Shape(const ShapingRun& run) const {
+  const std::unique_ptr<hb_buffer_t, decltype(&hb_buffer_destroy)> owner(hb_buffer_create(), &hb_buffer_destroy);
+  hb_buffer_t* buffer = owner.get();
+  hb_buffer_add_utf8(buffer, run.context.data(), int(run.context.size()), unsigned(run.begin),
+                     int(run.end - run.begin));
+  hb_buffer_set_direction(buffer, run.right_to_left ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+  if (run.script != 0) hb_buffer_set_script(buffer, hb_script_t(run.script));
+  hb_buffer_guess_segment_properties(buffer); // the language, and no script for text without one
   hb_shape(faces_->shaper, buffer, nullptr, 0);
   unsigned count = 0;
   const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
@@ -288,7 +292,6 @@ std::vector<ShapedGlyph> Font::Shape(std::string_view utf8) const {
     glyphs[i] = ShapedGlyph{info[i].codepoint,        info[i].cluster,         double(pos[i].x_advance),
                             double(pos[i].y_advance), double(pos[i].x_offset), double(pos[i].y_offset)};
   }
-  hb_buffer_destroy(buffer);
   return glyphs;
 }
 

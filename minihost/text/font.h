@@ -53,6 +53,15 @@ struct ShapedGlyph {
   double x_offset = 0, y_offset = 0;
 };
 
+// A run of text of one direction and one script, as a part of the paragraph
+// around it: the bytes [begin, end) of `context`.
+struct ShapingRun {
+  std::string_view context;
+  size_t begin = 0, end = 0;
+  bool right_to_left = false;
+  uint32_t script = 0; // HarfBuzz's script tag (hb_script_t); 0: none of its own
+};
+
 class Font {
  public:
   explicit Font(const FontLocation& location); // throws FontError
@@ -66,9 +75,12 @@ class Font {
   double ascender() const { return ascender_; }
   double descender() const { return descender_; }
 
-  // Shapes one line of UTF-8 text with the font's own features (kerning,
-  // ligatures); script and direction are guessed from the text.
-  std::vector<ShapedGlyph> Shape(std::string_view utf8) const;
+  // Shapes a run with the font's own features (kerning, ligatures, joining)
+  // in the run's direction and script and the host's language. The context
+  // around the run counts where shaping looks past its ends (Arabic letters
+  // join across them). Glyphs come in visual order, left to right; clusters
+  // are byte offsets in the context.
+  std::vector<ShapedGlyph> Shape(const ShapingRun& run) const;
   // True when the font maps the character to a glyph of its own.
   bool HasCharacter(char32_t c) const;
   // The glyph's advance before shaping adjusts it (no kerning).

@@ -47,9 +47,11 @@ Outline OutlineFromSegments(const std::vector<CubicSegment>& segments);
 // The cubic segment k of a path (from vertex k to the next, wrapping).
 CubicSegment OutlineSegment(const Outline& outline, size_t k);
 
-// Every contour of every glyph, glyph by glyph in layout order and, within a
-// glyph, in the font's order (a counter may come before or after its outer
-// contour). Glyphs without contours (spaces) add nothing.
+// Every contour of every glyph, glyph by glyph in the layout's visual order
+// (left to right along each line, lines from the top, whatever the direction
+// of the text) and, within a glyph, in the font's order (a counter may come
+// before or after its outer contour). Glyphs without contours (spaces) add
+// nothing.
 std::vector<Outline> GlyphOutlines(const TextLayout& layout);
 
 // An axis-aligned box; `empty` until a point is added.

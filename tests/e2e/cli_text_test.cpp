@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_tool_runner.h"
+#include "minihost/text/text_layout.h"
 #include "tools/ravelline_render/output/png_output.h"
 #include "tools/ravelline_render/run/text_coverage.h"
 
@@ -233,6 +234,75 @@ TEST(CliTextTest, ParagraphTextWrapsInsideItsBoxWhereLongPointTextRunsOff) {
   EXPECT_GT(paragraph.max_y - paragraph.min_y, 5 * 24) << "several lines";
   const auto saved = nlohmann::json::parse(ReadWholeFile(scratch / "saved.json"));
   EXPECT_EQ(saved["layer"]["box"], nlohmann::json::array({240, 200}));
+}
+
+TEST(CliTextTest, ABoxTooSmallForItsTextNamesTheLayerAndTheLinesLeftOut) {
+  const std::string quote =
+      "The quick brown fox jumps over the lazy dog while the five boxing wizards jump quickly and a wizard's job "
+      "is to vex chumps quickly in fog";
+  // The host's own count of the lines the quote wraps into, and of those a box 120 pixels tall holds.
+  minihost::Layer layer;
+  layer.text = quote;
+  layer.font_size = 32;
+  layer.box = std::array<double, 2>{360, 100000};
+  const size_t lines = minihost::LayoutText(layer).lines.size();
+  layer.box = std::array<double, 2>{360, 120};
+  const size_t shown = minihost::LayoutText(layer).lines.size();
+  ASSERT_LT(shown, lines);
+  const std::string count =
+      std::to_string(lines - shown) + " of the " + std::to_string(lines) + " lines of its text lie below the box";
+
+  const std::string text = R"("text": ")" + quote + R"(", "font_size": 32)";
+  const struct {
+    const char* what;
+    std::string scene;
+    std::string warning_start; // after the scene file's name
+  } cases[] = {
+      {"a scene of one layer", Scene("{" + text + R"(, "box": [360, 120]})"), ": layer.box: " + count},
+      {"a named layer of a scene of layers, its name escaped",
+       R"({"composition": {"width": 400, "height": 300, "duration": 0.2},
+           "layers": [{"name": "Quote\nof the day", )" +
+           text + R"(, "box": [360, 120], "effects": [{}]}]})",
+       ": layers[0].box: layer \"Quote\\nof the day\": " + count},
+  };
+  for (const auto& c : cases) {
+    ScratchDir scratch;
+    const auto run = Render(scratch, c.scene);
+    EXPECT_EQ(run.exit_code, 0) << c.what << ": " << run.err;
+    const std::string expected = "ravelline-render: warning: " + (scratch / "scene.json").string() + c.warning_start;
+    EXPECT_EQ(run.err.rfind(expected, 0), 0u) << c.what << ": " << run.err;
+    EXPECT_EQ(run.err.find("warning:", run.err.find("warning:") + 1), std::string::npos)
+        << c.what << ": one warning: " << run.err;
+    EXPECT_NE(run.err.substr(0, run.err.find('\n')).find("are not drawn"), std::string::npos) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(scratch / "out" / FrameName(2))) << c.what;
+  }
+  // A box that holds the whole text says nothing.
+  ScratchDir scratch;
+  const auto fits = Render(scratch, Scene("{" + text + R"(, "box": [360, 1000]})"));
+  EXPECT_EQ(fits.exit_code, 0) << fits.err;
+  EXPECT_EQ(fits.err.find("warning:"), std::string::npos) << fits.err;
+}
+
+TEST(CliTextTest, ADirectionIsAutoLtrOrRtl) {
+  for (const char* direction : {"auto", "ltr", "rtl"}) {
+    ScratchDir scratch;
+    const auto run =
+        Render(scratch, Scene(R"({"text": "שלום Hello", "direction": ")" + std::string(direction) + R"("})"),
+               {"-q", "--save-project", (scratch / "saved.json").string()});
+    EXPECT_EQ(run.exit_code, 0) << direction << ": " << run.err;
+    const auto saved = nlohmann::json::parse(ReadWholeFile(scratch / "saved.json"));
+    if (std::string(direction) == "auto") {
+      EXPECT_FALSE(saved["layer"].contains("direction")) << "the default is not written";
+    } else {
+      EXPECT_EQ(saved["layer"]["direction"], direction);
+    }
+  }
+  ScratchDir scratch;
+  const auto run = Render(scratch, Scene(R"({"direction": "right"})"), {"-q"});
+  EXPECT_EQ(run.exit_code, 2) << run.err;
+  EXPECT_NE(run.err.find("layer.direction: expected \"auto\", \"ltr\" or \"rtl\", got the string \"right\""),
+            std::string::npos)
+      << run.err;
 }
 
 TEST(CliTextTest, ABoxMustBeTwoSizes) {

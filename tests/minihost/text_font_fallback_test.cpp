@@ -10,22 +10,13 @@
 #include "minihost/text/glyph_outlines.h"
 #include "minihost/text/text_layout.h"
 #include "minihost/text/utf8_chars.h"
+#include "text_test_support.h"
 
 namespace minihost {
 namespace {
 
 // Unassigned in Unicode 15: no font has it.
 constexpr char32_t kUnassigned = 0x0378;
-
-Layer TextLayer(const std::string& text) {
-  Layer layer;
-  layer.type = LayerType::kText;
-  layer.text = text;
-  layer.font = "DejaVu Sans";
-  layer.font_size = 100;
-  layer.justification = Justification::kLeft;
-  return layer;
-}
 
 char32_t CharAt(const std::string& text, uint32_t offset) {
   return DecodeUtf8(std::string_view(text).substr(offset)).at(0).value;

@@ -8,21 +8,12 @@
 
 #include "minihost/text/font.h"
 #include "minihost/text/glyph_outlines.h"
+#include "text_test_support.h"
 
 namespace minihost {
 namespace {
 
 constexpr char kDejaVuFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-Layer TextLayer(const std::string& text, Justification justification = Justification::kLeft, double size = 100) {
-  Layer layer;
-  layer.type = LayerType::kText;
-  layer.text = text;
-  layer.font = "DejaVu Sans";
-  layer.font_size = size;
-  layer.justification = justification;
-  return layer;
-}
 
 // Outlines grouped by the glyph they belong to.
 std::map<size_t, std::vector<Outline>> ByGlyph(const std::vector<Outline>& outlines) {
@@ -137,13 +128,25 @@ TEST(TextLayoutTest, SecondLineBaselineLiesLineSpacingTimesSizeLower) {
   EXPECT_DOUBLE_EQ(layout.glyphs[layout.lines[1].first_glyph].x, 0.0);
 }
 
-TEST(TextLayoutTest, LineBreaksOfEveryKindSplitLines) {
+TEST(TextLayoutTest, ParagraphSeparatorsOfEveryKindSplitParagraphs) {
   const struct {
     const char* text;
-    size_t lines;
-  } cases[] = {{"", 1}, {"a", 1}, {"a\nb", 2}, {"a\r\nb", 2}, {"a\rb", 2}, {"a\n", 2}, {"\n\n", 3}};
-  for (const auto& c : cases) EXPECT_EQ(SplitLines(c.text).size(), c.lines) << '"' << c.text << '"';
-  EXPECT_EQ(SplitLines("ab\r\ncd")[1], "cd");
+    size_t paragraphs;
+  } cases[] = {
+      {"", 1},     {"a", 1},        {"a\nb", 2},     {"a\r\nb", 2},           {"a\rb", 2},     {"a\n", 2},
+      {"\n\n", 3}, {"a\u2029b", 2}, {"a\u0085b", 2}, {"a\034b\035c\036d", 4}, {"a\u2028b", 1}, {"\u00c5\u2005", 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitParagraphs(c.text).size(), c.paragraphs) << '"' << c.text << '"';
+  EXPECT_EQ(SplitParagraphs("ab\r\ncd")[1], "cd");
+  EXPECT_EQ(SplitParagraphs("ab\u2029cd")[1], "cd");
+}
+
+TEST(TextLayoutTest, PointTextStartsALineAfterEveryLineSeparatorAndDrawsNoneOfThem) {
+  const TextLayout layout = LayoutText(TextLayer("ab\u2028cd\u000bef\u000c"));
+  ASSERT_EQ(layout.lines.size(), 4u);
+  const size_t glyphs_per_line[] = {2, 2, 2, 0};
+  for (size_t k = 0; k < layout.lines.size(); ++k) EXPECT_EQ(layout.lines[k].glyph_count, glyphs_per_line[k]);
+  EXPECT_TRUE(layout.missing.empty());
 }
 
 TEST(TextLayoutTest, TextWithoutVisibleGlyphsGivesNoOutlines) {

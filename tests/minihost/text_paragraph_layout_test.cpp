@@ -7,6 +7,7 @@
 
 #include "minihost/text/glyph_outlines.h"
 #include "minihost/text/text_layout.h"
+#include "text_test_support.h"
 
 namespace minihost {
 namespace {
@@ -15,12 +16,7 @@ constexpr double kSize = 40;
 const std::string kSentence = "The quick brown fox jumps over the lazy dog and keeps running";
 
 Layer BoxLayer(const std::string& text, std::array<double, 2> box, Justification justification) {
-  Layer layer;
-  layer.type = LayerType::kText;
-  layer.text = text;
-  layer.font = "DejaVu Sans";
-  layer.font_size = kSize;
-  layer.justification = justification;
+  Layer layer = TextLayer(text, justification, kSize);
   layer.box = box;
   return layer;
 }
@@ -82,12 +78,24 @@ TEST(TextParagraphLayoutTest, BaselinesStartAnAscentBelowTheTopAndLinesBelowTheB
   layer.box = std::array<double, 2>{200, height};
   const TextLayout two = LayoutText(layer);
   ASSERT_EQ(two.lines.size(), 2u);
+  EXPECT_EQ(two.lines_left_out, all.lines.size() - 2);
+  EXPECT_EQ(all.lines_left_out, 0u);
   EXPECT_EQ(two.glyphs.size(), all.lines[0].glyph_count + all.lines[1].glyph_count);
   const Box drawn = OutlinesBox(GlyphOutlines(two));
   EXPECT_GE(drawn.min_y, -height / 2);
   EXPECT_LE(drawn.max_y, height / 2);
   layer.box = std::array<double, 2>{200, ascent + descent - 1};
-  EXPECT_TRUE(LayoutText(layer).glyphs.empty()) << "not even one line fits";
+  const TextLayout none = LayoutText(layer);
+  EXPECT_TRUE(none.glyphs.empty()) << "not even one line fits";
+  EXPECT_EQ(none.lines_left_out, all.lines.size());
+}
+
+TEST(TextParagraphLayoutTest, LinesLeftOutAreCountedOverEveryParagraph) {
+  // Three paragraphs (the second empty), a line each: a box one line tall
+  // (the ascent and descent of 40 pixel text, about 47 pixels) leaves out two.
+  const TextLayout one = LayoutText(BoxLayer("one\n\nthree", {1000, 1.5 * kSize}, Justification::kLeft));
+  EXPECT_EQ(one.lines.size(), 1u);
+  EXPECT_EQ(one.lines_left_out, 2u);
 }
 
 TEST(TextParagraphLayoutTest, ChineseWrapsBetweenCharactersAndKeepsPunctuationOffTheLineStart) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "minihost/render/layer_frame.h"
@@ -145,6 +146,28 @@ TEST_F(TextUnitsHostTest, WordsGiveTwoUnits) {
   EXPECT_EQ(GlyphsOfUnits(units), (std::vector<std::set<size_t>>{GlyphsOfClusters(0, 5), GlyphsOfClusters(6, 11)}));
   EXPECT_EQ(units[0].index, 0);
   EXPECT_EQ(units[1].index, 1);
+}
+
+TEST_F(TextUnitsHostTest, WordsOfEitherDirectionAreUnitsFromLeftToRightOnOneLine) {
+  // The host hands outlines out left to right, so each word is one unit and a
+  // right-to-left word does not start a line of its own.
+  const struct {
+    const char* text;
+    std::vector<std::pair<size_t, size_t>> words; // byte ranges, left to right
+  } cases[] = {
+      {"Hello שלום world", {{0, 5}, {6, 14}, {15, 20}}},
+      {"שלום עולם", {{9, 17}, {0, 8}}}, // the first word on the right
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    SetText(c.text);
+    std::vector<TextUnit> units;
+    ASSERT_EQ(Build(DELAY_MODE_WORDS, 0.3 * host.project().layer().font_size, 0, units), PF_Err_NONE);
+    std::vector<std::set<size_t>> expected;
+    for (const auto& [first, end] : c.words) expected.push_back(GlyphsOfClusters(first, end));
+    EXPECT_EQ(GlyphsOfUnits(units), expected);
+    for (const TextUnit& unit : units) EXPECT_EQ(unit.line, 0);
+  }
 }
 
 TEST_F(TextUnitsHostTest, TwoLinesGiveLineNumbersZeroAndOne) {
@@ -294,6 +317,31 @@ TEST_F(TextUnitsHostTest, AMissingSuiteRaises516AndReleasesWhatWasTaken) {
     EXPECT_EQ(host.call_log().Count("AEGP_DisposeTextOutlines"), c.disposes);
     EXPECT_EQ(host.accounting().Outstanding("outlines"), 0);
     EXPECT_EQ(host.SuitesOutstanding(), 0);
+  }
+}
+
+TEST_F(TextUnitsHostTest, TheGuidesThresholdsGiveOneUnitPerCharacter) {
+  // docs/guide.md, "How characters become units": at 96 pixels, THRESHOLD_Y
+  // 30 keeps the accents and dots of Latin letters with their letters, and
+  // THRESHOLD_X 48 keeps the parts of these Chinese characters together;
+  // the defaults (10 and 0) give more units than characters.
+  ASSERT_EQ(host.project().layer().font_size, 96);
+  const struct {
+    const char* text;
+    double threshold_x, threshold_y;
+  } cases[] = {
+      {"ÏjÀÉÎÕÜçñ", 10, 30}, {"äöüÄÖÜßéèêëïîç", 10, 30}, {"你好世界", 48, 0}, {"中文字幕", 48, 0},
+      {"文字动画", 48, 0},   {"字幕特效", 48, 0},        {"如何", 48, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    SetText(c.text);
+    std::vector<TextUnit> units;
+    ASSERT_EQ(Build(DELAY_MODE_CHARACTERS, c.threshold_x, c.threshold_y, units), PF_Err_NONE);
+    EXPECT_EQ(GlyphsOfUnits(units), VisibleGlyphs());
+    std::vector<TextUnit> by_default;
+    ASSERT_EQ(Build(DELAY_MODE_CHARACTERS, 10, 0, by_default), PF_Err_NONE);
+    EXPECT_GT(by_default.size(), VisibleGlyphs().size());
   }
 }
 

@@ -105,7 +105,7 @@ BatchRow CheckRow(const BatchRequest& request, const SceneDocument& base, const 
   row.frames = JobFrames(row.request, setup);
   row.outputs = OutputsOf(row.request, row.document, video);
   std::ostringstream said;
-  NoteMissingCharacters(row.document, setup, said);
+  NoteTextShortfalls(row.document, setup, said);
   NoteFrameMargins(row.document, said);
   PlaceSceneInHost(host, setup);
   SetUpSceneEffects(host, row.document, setup, row.request.press_button, SceneSetUpStage::kValues, said);

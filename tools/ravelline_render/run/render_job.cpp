@@ -284,7 +284,7 @@ RenderReport RunRenderJob(const RenderRequest& request, std::ostream& notes) {
   const std::optional<VideoFormat> requested_video = CheckRenderOptions(request);
   const SceneDocument document = LoadDocument(request);
   const SceneSetup setup = WithSceneSource(document, [&] { return ReadSceneSetup(document.json, document.dir); });
-  NoteMissingCharacters(document, setup, notes);
+  NoteTextShortfalls(document, setup, notes);
   NoteFrameMargins(document, notes);
   Job job{request, document, setup, JobFrames(request, setup), OutputDir(request, document)};
   std::string ffmpeg;

@@ -2,7 +2,7 @@
 
 #include "minihost/shown_text.h"
 #include "minihost/text/font.h"
-#include "minihost/text/font_runs.h"
+#include "minihost/text/text_layout.h"
 #include "minihost/text/utf8_chars.h"
 #include "tools/ravelline_render/run/layer_frame_limit.h"
 #include "tools/ravelline_render/scene/scene_json.h"
@@ -13,32 +13,36 @@ namespace {
 void NoteLayer(const SceneDocument& document, const minihost::Layer& layer, const std::string& layer_path,
                minihost::FontCache& fonts, std::ostream& notes) {
   if (layer.type != minihost::LayerType::kText) return;
-  std::vector<char32_t> missing;
+  minihost::TextLayout layout;
   try {
-    missing = minihost::SplitFontRuns(layer.text, layer.font, fonts).missing;
-  } catch (const minihost::FontError&) {
+    layout = minihost::LayoutText(layer, fonts);
+  } catch (const std::runtime_error&) {
     return; // the scene's reading has checked the font; the render says what became of it
   }
-  const std::string path = MemberPath(layer_path, "text");
-  const auto warn = [&](const std::string& what) {
-    notes << "ravelline-render: warning: " << SceneErrorText(document, SceneValueError(path, what)) << "\n";
+  const auto warn = [&](const std::string& key, const std::string& what) {
+    notes << "ravelline-render: warning: "
+          << SceneErrorText(document, SceneValueError(MemberPath(layer_path, key), what)) << "\n";
   };
+  const std::vector<char32_t>& missing = layout.missing;
   for (size_t i = 0; i < missing.size() && i < kMaxMissingCharacterLines; ++i) {
-    const std::string what = "no installed font has " + minihost::CodePointName(missing[i]) + " (" +
-                             minihost::EscapedText(minihost::EncodeUtf8(missing[i])) +
-                             "); it shows as a missing-glyph box";
-    warn(what);
+    warn("text", "no installed font has " + minihost::CodePointName(missing[i]) + " (" +
+                     minihost::EscapedText(minihost::EncodeUtf8(missing[i])) + "); it shows as a missing-glyph box");
   }
   if (missing.size() > kMaxMissingCharacterLines) {
-    const std::string what = "and " + std::to_string(missing.size() - kMaxMissingCharacterLines) +
-                             " more characters that no installed font has";
-    warn(what);
+    warn("text", "and " + std::to_string(missing.size() - kMaxMissingCharacterLines) +
+                     " more characters that no installed font has");
+  }
+  if (layout.lines_left_out > 0) {
+    const std::string named = layer_path == "layer" ? "" : "layer " + minihost::QuotedText(layer.name) + ": ";
+    const size_t lines = layout.lines.size() + layout.lines_left_out;
+    warn("box", named + std::to_string(layout.lines_left_out) + " of the " + std::to_string(lines) +
+                    " lines of its text lie below the box and are not drawn");
   }
 }
 
 } // namespace
 
-void NoteMissingCharacters(const SceneDocument& document, const SceneSetup& setup, std::ostream& notes) {
+void NoteTextShortfalls(const SceneDocument& document, const SceneSetup& setup, std::ostream& notes) {
   minihost::FontCache fonts;
   if (!setup.layered) {
     NoteLayer(document, setup.layer, SceneLayerPath(document, "", 0), fonts, notes);

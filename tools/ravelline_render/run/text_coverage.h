@@ -1,6 +1,7 @@
-// The characters of a scene's text that no installed font has. The host
-// draws them as the layer font's missing-glyph box; the tool says which they
-// are before it renders, and renders all the same.
+// What of a scene's text the host cannot show as written, said before the
+// render, which goes on all the same: the characters that no installed font
+// has (the host draws them as the layer font's missing-glyph box), and the
+// lines of paragraph text that lie below its box (the host leaves them out).
 #pragma once
 
 #include <ostream>
@@ -14,10 +15,13 @@ namespace ravelline_render {
 // line counts the rest.
 constexpr size_t kMaxMissingCharacterLines = 8;
 
-// One line in `notes` for each character of a text layer's text (in every
-// composition) that neither the layer's font nor any installed font has:
-// "ravelline-render: warning: scene.json: layer.text: no installed font has
-// U+1F9A9 (🦩); it shows as a missing-glyph box".
-void NoteMissingCharacters(const SceneDocument& document, const SceneSetup& setup, std::ostream& notes);
+// For every text layer (in every composition), one line in `notes` for each
+// character of its text that neither the layer's font nor any installed font
+// has: "ravelline-render: warning: scene.json: layer.text: no installed font
+// has U+1F9A9 (🦩); it shows as a missing-glyph box"; and one line when its
+// box is too small for its text: "ravelline-render: warning: scene.json:
+// layers[0].box: layer "Quote": 13 of the 16 lines of its text lie below the
+// box and are not drawn".
+void NoteTextShortfalls(const SceneDocument& document, const SceneSetup& setup, std::ostream& notes);
 
 } // namespace ravelline_render

@@ -137,8 +137,8 @@ namespace {
 // Keys whose values are text: a value typed for them is taken as it stands,
 // so "--set title.text=2025" sets the text "2025".
 bool IsTextKey(const std::string& key) {
-  static const std::set<std::string> keys{"text",   "font", "name",          "source",    "composition",
-                                          "parent", "type", "justification", "blend_mode"};
+  static const std::set<std::string> keys{"text",   "font", "name",          "source",     "composition",
+                                          "parent", "type", "justification", "blend_mode", "direction"};
   return keys.count(key) != 0;
 }
 

@@ -95,9 +95,17 @@ minihost::Justification ReadJustification(const JsonNode& node) {
   ThrowValueError(node, "expected \"left\", \"center\" or \"right\", got " + DescribeValue(*node));
 }
 
+minihost::TextDirection ReadDirection(const JsonNode& node) {
+  const std::string text = ReadString(node, 16);
+  if (text == "auto") return minihost::TextDirection::kAuto;
+  if (text == "ltr") return minihost::TextDirection::kLeftToRight;
+  if (text == "rtl") return minihost::TextDirection::kRightToLeft;
+  ThrowValueError(node, "expected \"auto\", \"ltr\" or \"rtl\", got " + DescribeValue(*node));
+}
+
 std::string ReadText(const JsonNode& node) {
   std::string text = ReadString(node, kMaxTextBytes);
-  if (minihost::SplitLines(text).size() > kMaxTextLines)
+  if (minihost::SplitParagraphs(text).size() > kMaxTextLines)
     ThrowValueError(node, "the text has more than " + std::to_string(kMaxTextLines) + " lines");
   return text;
 }
@@ -158,8 +166,8 @@ std::vector<std::string_view> LayerKeys(std::string_view type, bool layered) {
                                      "position", "anchor_point", "scale",        "rotation"};
   if (layered) keys.insert(keys.end(), {"name", "parent", "out_point", "opacity", "blend_mode", "effects"});
   if (type == "text") {
-    keys.insert(keys.end(),
-                {"text", "font", "font_size", "fill_color", "justification", "line_spacing", "box", "frame_margin"});
+    keys.insert(keys.end(), {"text", "font", "font_size", "fill_color", "justification", "direction", "line_spacing",
+                             "box", "frame_margin"});
   } else if (type == "solid") {
     keys.insert(keys.end(), {"width", "height", "color"});
   } else if (type == "image" || type == "video") {
@@ -234,6 +242,7 @@ minihost::Layer ReadLayer(const JsonNode& node, const minihost::Composition& com
     ReadIf(node, "font_size", [&](const JsonNode& n) { layer.font_size = ReadNumber(n, kFontSize); });
     ReadIf(node, "fill_color", [&](const JsonNode& n) { layer.fill_color = ReadOpaqueColor(n); });
     ReadIf(node, "justification", [&](const JsonNode& n) { layer.justification = ReadJustification(n); });
+    ReadIf(node, "direction", [&](const JsonNode& n) { layer.direction = ReadDirection(n); });
     ReadIf(node, "line_spacing", [&](const JsonNode& n) { layer.line_spacing = ReadNumber(n, kLineSpacing); });
     ReadIf(node, "box", [&](const JsonNode& n) { layer.box = ReadBox(n); });
     // Older scenes' frame_margin is checked and has nothing left to do (frame_margin_note.h).
@@ -417,6 +426,8 @@ nlohmann::ordered_json LayerJson(const minihost::Layer& layer) {
     j["font_size"] = NumberJson(layer.font_size);
     j["fill_color"] = ColorText(layer.fill_color[0], layer.fill_color[1], layer.fill_color[2]);
     j["justification"] = JustificationText(layer.justification);
+    if (layer.direction != minihost::TextDirection::kAuto)
+      j["direction"] = layer.direction == minihost::TextDirection::kLeftToRight ? "ltr" : "rtl";
     j["line_spacing"] = NumberJson(layer.line_spacing);
     if (layer.box) j["box"] = Ordered::array({NumberJson((*layer.box)[0]), NumberJson((*layer.box)[1])});
   }
