@@ -45,8 +45,8 @@ const EchoCase kEchoCases[] = {
     {"SetKeyWithALineBreak",
      {},
      {"--set", "OPA\nCITY=3"},
-     "--set \"OPA\\nCITY=3\": effect[\"OPA\\nCITY\"]: unknown effect parameter (ravelline-render --describe lists "
-     "them)\n"},
+     "--set \"OPA\\nCITY=3\": effect[\"OPA\\nCITY\"]: unknown effect parameter; did you mean OPACITY? "
+     "(ravelline-render --describe lists them)\n"},
     {"SetValueWithALineBreak",
      {},
      {"--set", "OPACITY=5\n0"},

@@ -51,8 +51,9 @@ TEST(NearestWordsTest, OffersTheNearestKnownWordsFirst) {
       {"dejavu", fonts, 2, {"DejaVu Sans", "DejaVu Serif"}},
       {"Noto Sans", fonts, 3, {"Noto Sans CJK SC"}},
       {"Comic Sans", fonts, 3, {}},
-      // The word itself, in any case, is no hint.
-      {"Title", layers, 3, {}},
+      // A word in another case is the nearest; the word itself is no hint.
+      {"Title", layers, 3, {"title"}},
+      {"title", layers, 3, {}},
       {"", layers, 3, {}},
   };
   for (const Case& c : cases) {
@@ -64,9 +65,9 @@ TEST(NearestWordsTest, OffersTheNearestKnownWordsFirst) {
 TEST(NearestWordsTest, DidYouMeanListsTheWordsAsShown) {
   const auto quoted = [](const std::string& w) { return "\"" + w + "\""; };
   EXPECT_EQ(DidYouMean({}, quoted), "");
-  EXPECT_EQ(DidYouMean({"a"}, quoted), " (did you mean \"a\"?)");
-  EXPECT_EQ(DidYouMean({"a", "b"}, quoted), " (did you mean \"a\" or \"b\"?)");
-  EXPECT_EQ(DidYouMean({"a", "b", "c"}, quoted), " (did you mean \"a\", \"b\" or \"c\"?)");
+  EXPECT_EQ(DidYouMean({"a"}, quoted), "did you mean \"a\"?");
+  EXPECT_EQ(DidYouMean({"a", "b"}, quoted), "did you mean \"a\" or \"b\"?");
+  EXPECT_EQ(DidYouMean({"a", "b", "c"}, quoted), "did you mean \"a\", \"b\" or \"c\"?");
 }
 
 } // namespace

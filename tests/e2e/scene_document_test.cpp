@@ -66,6 +66,66 @@ TEST(SceneDocumentTest, OverridesWriteEffectParametersAndScenePaths) {
   }
 }
 
+TEST(SceneDocumentTest, TextKeysTakeTheValueAsTypedOtherKeysReadJson) {
+  struct Case {
+    const char* assignment;
+    const char* key; // in "layer"
+    nlohmann::json expected;
+  };
+  const Case cases[] = {
+      {"layer.text=2025", "text", "2025"},
+      {"layer.text=\"Weird Al\"", "text", "\"Weird Al\""},
+      {"layer.text=[1, 2]", "text", "[1, 2]"},
+      {"layer.text=Line one\nLine two", "text", "Line one\nLine two"},
+      {"layer.text=", "text", ""},
+      {"layer.font=\"DejaVu Sans\"", "font", "\"DejaVu Sans\""},
+      {"layer.font_size=64", "font_size", 64},
+      {"layer.fill_color=\"#ff0000\"", "fill_color", "#ff0000"},
+      {"layer.fill_color=#00ff00", "fill_color", "#00ff00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.assignment);
+    SceneDocument document = ParseSceneText(R"({"layer": {"text": "a"}})", "s.json", "s");
+    ApplyOverride(document, c.assignment);
+    EXPECT_EQ(document.json["layer"][c.key], c.expected);
+  }
+}
+
+TEST(SceneDocumentTest, AnOverrideInASceneOfLayersNamesALayerOrAKeyOfTheTop) {
+  const char* scene = R"({"layers": [{"name": "name"}, {"name": "title"}, {"name": "bar", "type": "solid"}]})";
+  struct Case {
+    const char* assignment;
+    const char* expected; // the error, or empty for none
+  };
+  const Case cases[] = {
+      {"titel.text=Hi",
+       "--set titel.text=Hi: no layer is named \"titel\" (layers: name, title, bar); did you mean "
+       "\"title\"?"},
+      {"TITLE.text=Hi",
+       "--set TITLE.text=Hi: no layer is named \"TITLE\" (layers: name, title, bar); did you mean "
+       "\"title\"?"},
+      {"zzz.text=Hi", "--set zzz.text=Hi: no layer is named \"zzz\" (layers: name, title, bar)"},
+      {"compositon.width=5",
+       "--set compositon.width=5: no layer is named \"compositon\" (layers: name, title, bar); "
+       "did you mean \"composition\" or \"compositions\"?"},
+      {"title.text=Hi", ""},
+      {"composition.width=5", ""},
+      {"compositions.x.width=5", ""},
+      {"host.failing_calls=[]", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.assignment);
+    SceneDocument document = ParseSceneText(scene, "s.json", "s");
+    std::string error;
+    try {
+      ApplyOverride(document, c.assignment);
+    } catch (const InputError& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error, c.expected);
+  }
+}
+
 TEST(SceneDocumentTest, ErrorsNameTheOverrideThatPutTheValueThere) {
   SceneDocument document = ParseSceneText(R"({"composition": {"width": 100}})", "s.json", "s");
   ApplyOverride(document, "composition.height=0");
@@ -83,6 +143,11 @@ TEST(SceneDocumentTest, ErrorsNameTheOverrideThatPutTheValueThere) {
     EXPECT_EQ(ravelline_render::SceneErrorText(document, e),
               "--set composition.height=0: composition.height: 0 is outside the valid range from 1 to 16384");
   }
+  // A key the override made on its way is the override's too.
+  ApplyOverride(document, "layr.text=Hi");
+  EXPECT_EQ(text("layr"), "--set layr.text=Hi: layr: bad");
+  EXPECT_EQ(text("layr.text"), "--set layr.text=Hi: layr.text: bad");
+  EXPECT_EQ(text("composition"), "s.json: composition: bad");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include "minihost/host.h"
 #include "minihost/shown_text.h"
+#include "tools/ravelline_render/base/nearest_words.h"
 #include "tools/ravelline_render/base/tool_errors.h"
 #include "tools/ravelline_render/describe.h"
 #include "tools/ravelline_render/message_writer.h"
@@ -58,6 +59,32 @@ std::string ParseErrorText(const std::string& message, int argc, char** argv) {
     }
   }
   return text;
+}
+
+// " (did you mean --frames?)" for an option typed that the tool does not know
+// and that comes near one it does; for several such options
+// " (--frame: did you mean --frames?; --vidoe: did you mean --video?)";
+// empty when none comes near.
+std::string UnknownOptionHint(const CLI::App& app, int argc, char** argv) {
+  std::vector<std::string> names;
+  for (const CLI::Option* option : app.get_options()) {
+    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    for (const std::string& name : option->get_snames()) names.push_back("-" + name);
+  }
+  std::vector<std::pair<std::string, std::string>> hints; // the option typed, the hint
+  for (int i = 1; i < argc; ++i) {
+    std::string word = argv[i];
+    if (word == "--") break;
+    if (word.size() < 2 || word[0] != '-') continue;
+    word = word.substr(0, word.find('='));
+    if (std::find(names.begin(), names.end(), word) != names.end()) continue;
+    const std::string hint = DidYouMean(NearestWords(word, names, 1), minihost::ShownName);
+    if (!hint.empty()) hints.emplace_back(word, hint);
+  }
+  if (hints.size() == 1) return " (" + hints.front().second + ")";
+  std::string text;
+  for (const auto& [word, hint] : hints) text += (text.empty() ? " (" : "; ") + minihost::ShownName(word) + ": " + hint;
+  return text.empty() ? text : text + ")";
 }
 
 int RunOrThrow(int argc, char** argv, std::ostream& out, std::ostream& err) {
@@ -117,6 +144,11 @@ int RunOrThrow(int argc, char** argv, std::ostream& out, std::ostream& err) {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) { // --help or --version
     return app.exit(e);
+  } catch (const CLI::ExtrasError& e) {
+    const std::string hint = UnknownOptionHint(app, argc, argv);
+    err << "ravelline-render: " << ParseErrorText(e.what(), argc, argv) << (hint.empty() ? " (see --help)" : hint)
+        << "\n";
+    return kExitBadInput;
   } catch (const CLI::ParseError& e) {
     err << "ravelline-render: " << ParseErrorText(e.what(), argc, argv) << " (see --help)\n";
     return kExitBadInput;

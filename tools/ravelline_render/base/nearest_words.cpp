@@ -47,7 +47,7 @@ std::vector<std::string> NearestWords(std::string_view typed, const std::vector<
     const std::string word = Folded(known[k]);
     const size_t distance = FoldedDistance(folded, word);
     const bool holds = folded.size() >= 3 && word.find(folded) != std::string::npos;
-    if (distance == 0 || (distance > allowed && !holds)) continue;
+    if (known[k] == typed || (distance > allowed && !holds)) continue;
     near.push_back(Near{distance, k});
   }
   std::stable_sort(near.begin(), near.end(), [](const Near& a, const Near& b) { return a.distance < b.distance; });

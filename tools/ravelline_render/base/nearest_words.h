@@ -19,20 +19,20 @@ size_t EditDistance(std::string_view a, std::string_view b);
 // The words of `known` near `typed`, nearest first (ties in the order of
 // `known`), at most `most` of them. A word is near when at most a third of
 // the typed word's length of edits (one at least) turns one into the other, or
-// when it holds the typed word (three characters or more). The typed word
-// itself, and words that differ from it in case only, are not offered.
+// when it holds the typed word (three characters or more); one that differs
+// in case alone is nearest. The typed word itself is not offered.
 std::vector<std::string> NearestWords(std::string_view typed, const std::vector<std::string>& known, size_t most = 3);
 
-// " (did you mean A?)", " (did you mean A or B?)", " (did you mean A, B or
-// C?)" with each word as `show` writes it, or empty for no words.
+// "did you mean A?", "did you mean A or B?", "did you mean A, B or C?" with
+// each word as `show` writes it, or empty for no words.
 template <typename Show>
 std::string DidYouMean(const std::vector<std::string>& words, Show show) {
   std::string text;
   for (size_t i = 0; i < words.size(); ++i) {
-    text += i == 0 ? " (did you mean " : i + 1 == words.size() ? " or " : ", ";
+    text += i == 0 ? "did you mean " : i + 1 == words.size() ? " or " : ", ";
     text += show(words[i]);
   }
-  return text.empty() ? text : text + "?)";
+  return text.empty() ? text : text + "?";
 }
 
 } // namespace ravelline_render

@@ -1,10 +1,12 @@
 #include "tools/ravelline_render/scene/scene_document.h"
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
 
 #include "minihost/shown_text.h"
+#include "tools/ravelline_render/base/nearest_words.h"
 #include "tools/ravelline_render/scene/param_names.h"
 
 namespace ravelline_render {
@@ -135,7 +137,8 @@ SceneDocument LoadSceneFile(const std::filesystem::path& path) {
 namespace {
 
 // Keys whose values are text: a value typed for them is taken as it stands,
-// so "--set title.text=2025" sets the text "2025".
+// so "--set title.text=2025" sets the text "2025" and
+// --set 'title.text="Weird Al"' the text with its quotes.
 bool IsTextKey(const std::string& key) {
   static const std::set<std::string> keys{"text",   "font", "name",          "source",    "composition",
                                           "parent", "type", "justification", "blend_mode"};
@@ -155,6 +158,33 @@ Json* LayerNamed(Json& document, const std::string& name, size_t* index) {
     }
   }
   return nullptr;
+}
+
+// The keys at the top of a scene of layers besides "layers".
+constexpr std::string_view kLayeredTopKeys[] = {"composition", "compositions", "host"};
+// The most layer names the error below lists.
+constexpr size_t kMostListedLayers = 12;
+
+// "no layer is named "titel" (layers: name, title, bar); did you mean
+// "title"?": a first key of an override in a scene of layers that names
+// neither a layer nor a key of the scene's top.
+std::string NoSuchLayerText(const Json& document, const std::string& typed) {
+  std::vector<std::string> names;
+  const auto layers = document.find("layers");
+  if (layers != document.end() && layers->is_array()) {
+    for (const Json& layer : *layers) {
+      const auto name = layer.is_object() ? layer.find("name") : layer.end();
+      if (name != layer.end() && name->is_string()) names.push_back(name->get<std::string>());
+    }
+  }
+  std::string listed;
+  for (size_t i = 0; i < names.size() && i < kMostListedLayers; ++i)
+    listed += (i == 0 ? "" : ", ") + ShownText(names[i]);
+  if (names.size() > kMostListedLayers) listed += ", ...";
+  std::vector<std::string> known = names;
+  known.insert(known.end(), std::begin(kLayeredTopKeys), std::end(kLayeredTopKeys));
+  const std::string hint = DidYouMean(NearestWords(typed, known), QuotedText);
+  return "no layer is named " + QuotedText(typed) + " (layers: " + listed + ")" + (hint.empty() ? "" : "; " + hint);
 }
 
 } // namespace
@@ -183,7 +213,7 @@ void ApplyOverride(SceneDocument& document, std::string_view assignment) {
   } catch (const Json::exception&) {
     value = Json(std::string(value_text)); // not JSON: the text itself
   }
-  if (!value.is_string() && IsTextKey(keys.back())) value = Json(std::string(value_text));
+  if (IsTextKey(keys.back())) value = Json(std::string(value_text));
 
   Json* node = &document.json;
   std::string walked; // the path so far, written as the scene's errors write paths
@@ -191,7 +221,11 @@ void ApplyOverride(SceneDocument& document, std::string_view assignment) {
   // NAME.ID: an effect parameter of the named layer's first instance;
   // NAME.KEY: a value of the named layer.
   size_t index = 0;
-  if (Json* layer = LayerNamed(document.json, keys.front(), &index); layer != nullptr && keys.size() > 1) {
+  Json* layer = LayerNamed(document.json, keys.front(), &index);
+  if (layered && layer == nullptr && keys.front() != "layers" &&
+      std::find(std::begin(kLayeredTopKeys), std::end(kLayeredTopKeys), keys.front()) == std::end(kLayeredTopKeys))
+    throw InputError(shown + ": " + NoSuchLayerText(document.json, keys.front()));
+  if (layer != nullptr && keys.size() > 1) {
     node = layer;
     walked = "layers[" + std::to_string(index) + "]";
     first = 1;
@@ -203,6 +237,7 @@ void ApplyOverride(SceneDocument& document, std::string_view assignment) {
       walked += ".effects[0]";
     }
   }
+  std::string root; // the first object on the way that the override makes
   for (size_t i = first; i < keys.size(); ++i) {
     const std::string& key = keys[i];
     if (key.empty()) throw InputError(shown + ": the path has an empty key");
@@ -214,10 +249,11 @@ void ApplyOverride(SceneDocument& document, std::string_view assignment) {
       child = std::move(value);
     } else if (child.is_null()) {
       child = Json::object();
+      if (root.empty()) root = walked;
     }
     node = &child;
   }
-  document.overrides.push_back(SceneOverride{walked, given});
+  document.overrides.push_back(SceneOverride{walked, given, root.empty() ? walked : root});
 }
 
 namespace {
@@ -225,7 +261,7 @@ namespace {
 // The override that put the value at `path` there: the latest that covers it.
 const SceneOverride* CoveringOverride(const SceneDocument& document, const std::string& path) {
   for (auto it = document.overrides.rbegin(); it != document.overrides.rend(); ++it) {
-    if (PathIsWithin(path, it->path)) return &*it;
+    if (PathIsWithin(path, it->root)) return &*it;
   }
   return nullptr;
 }
