@@ -108,7 +108,8 @@ const BadInput kBadInputs[] = {
     {"ModuleMissing",
      nullptr,
      {"--module", "/no/such/Ravelline.so"},
-     {"--module /no/such/Ravelline.so", "cannot load"}},
+     {"--module /no/such/Ravelline.so: cannot load the module: no such file\n"}},
+    {"ModuleIsADirectory", nullptr, {"--module", "/"}, {"--module /: cannot load the module: it is a directory"}},
 };
 
 class CliBadInputTest : public ::testing::TestWithParam<BadInput> {};
@@ -138,6 +139,16 @@ TEST(CliModuleFileTest, AModuleWithAWrongPropertyListIsBadInput) {
   const auto run = RunTool({"--module", (scratch / "Ravelline.so").string(), "-q"}, scratch);
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_NE(run.err.find("cannot load the module"), std::string::npos) << run.err;
+}
+
+TEST(CliModuleFileTest, AModuleWithoutItsPropertyListNamesTheMissingList) {
+  ScratchDir scratch;
+  std::filesystem::copy_file(RAVELLINE_MODULE_PATH, scratch / "Ravelline.so");
+  const auto run = RunTool({"--module", (scratch / "Ravelline.so").string(), "-q"}, scratch);
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_NE(run.err.find("cannot load the module: cannot read " + (scratch / "Ravelline.pipl").string()),
+            std::string::npos)
+      << run.err;
 }
 
 struct ModuleFailure {

@@ -101,8 +101,7 @@ const EchoCase kEchoCases[] = {
     {"ModuleWithALineBreak",
      {},
      {"--module", "{dir}/no\nsuch/Ravelline.so"},
-     "--module \"{dir}/no\\nsuch/Ravelline.so\": cannot load the module: cannot read "
-     "\"{dir}/no\\nsuch/Ravelline.pipl\"\n"},
+     "--module \"{dir}/no\\nsuch/Ravelline.so\": cannot load the module: no such file\n"},
     // Fuzz findings, as command lines.
     {"SetKeyWithEscapesInASceneOfLayers",
      {"scene.json", R"({"layers": [{"name": "title", "type": "text", "text": "x"}]})"},
