@@ -47,6 +47,47 @@ TEST(SceneDocumentTest, TextThatIsNotASceneObjectIsRejectedWithItsPosition) {
   EXPECT_NO_THROW(ParseSceneText("{\"a\": \"" + std::string(100, '[') + "\"}", "s.json", "s"));
 }
 
+TEST(SceneDocumentTest, AKeyGivenTwiceInAnObjectIsRefusedWithItsPath) {
+  const std::string twice = ": the key is given twice in its object; give each key once";
+  struct Case {
+    std::string text;
+    std::string expected; // the error, or empty for none
+  };
+  const Case cases[] = {
+      {R"({"a": 1, "a": 2})", "s.json: a" + twice},
+      {R"({"layers": [{"name": "x"}, {"name": "y", "font": "A", "text": "t", "font": "B"}]})",
+       "s.json: layers[1].font" + twice},
+      {R"({"layer": {"position": {"keyframes": [[0, [1, 2]], [1, {"x": 1, "x": 2}]]}}})",
+       "s.json: layer.position.keyframes[1][1].x" + twice},
+      {R"({"odd key": 1, "odd key": 2})", "s.json: [\"odd key\"]" + twice},
+      {R"({"a": {"x": 1}, "b": {"x": 2}, "c": [{"x": 1}, {"x": 1}]})", ""},
+      {R"({"a": {"b": {"c": 1}}, "b": 2})", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string error;
+    try {
+      ParseSceneText(c.text, "s.json", "s");
+    } catch (const InputError& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error, c.expected);
+  }
+
+  SceneDocument document = ParseSceneText(R"({"layer": {"text": "a"}})", "s.json", "s");
+  try {
+    ApplyOverride(document, R"(layer.position={"keyframes": [], "keyframes": []})");
+    FAIL() << "a key given twice in --set was accepted";
+  } catch (const InputError& e) {
+    EXPECT_EQ(std::string(e.what()), R"(--set "layer.position={\"keyframes\": [], \"keyfra...": )"
+                                     "layer.position.keyframes" +
+                                         twice);
+  }
+  // A text key's value is text, whatever it holds.
+  ApplyOverride(document, R"(layer.text={"a": 1, "a": 2})");
+  EXPECT_EQ(document.json["layer"]["text"], R"({"a": 1, "a": 2})");
+}
+
 TEST(SceneDocumentTest, OverridesWriteEffectParametersAndScenePaths) {
   SceneDocument document = ParseSceneText(R"({"effect": {"OPACITY": 20}, "layer": {"text": "a"}})", "s.json", "s");
   ApplyOverride(document, "OPACITY=55.5");

@@ -7,6 +7,7 @@
 
 #include "minihost/shown_text.h"
 #include "tools/ravelline_render/base/nearest_words.h"
+#include "tools/ravelline_render/scene/duplicate_keys.h"
 #include "tools/ravelline_render/scene/param_names.h"
 
 namespace ravelline_render {
@@ -76,6 +77,11 @@ std::string ParseReason(const std::string& what) {
   return reason;
 }
 
+// What a key given twice is told.
+std::string DuplicateKeyText(const std::string& path) {
+  return path + ": the key is given twice in its object; give each key once";
+}
+
 std::vector<std::string> SplitPath(std::string_view path) {
   std::vector<std::string> keys;
   size_t start = 0;
@@ -112,6 +118,7 @@ SceneDocument ParseSceneText(std::string_view text, std::string source, std::str
   }
   if (!document.json.is_object())
     throw InputError(document.source + ": expected a JSON object at the top, got " + DescribeValue(document.json));
+  if (const auto twice = FirstDuplicateKey(text)) throw InputError(document.source + ": " + DuplicateKeyText(*twice));
   return document;
 }
 
@@ -208,12 +215,13 @@ void ApplyOverride(SceneDocument& document, std::string_view assignment) {
   if (TooDeepAt(value_text, kMaxSceneDepth) != std::string_view::npos)
     throw InputError(shown + ": the value nests deeper than " + std::to_string(kMaxSceneDepth) + " levels");
   Json value;
+  bool parsed = true;
   try {
     value = Json::parse(value_text.begin(), value_text.end());
   } catch (const Json::exception&) {
-    value = Json(std::string(value_text)); // not JSON: the text itself
+    parsed = false;
   }
-  if (IsTextKey(keys.back())) value = Json(std::string(value_text));
+  if (!parsed || IsTextKey(keys.back())) value = Json(std::string(value_text)); // the text itself
 
   Json* node = &document.json;
   std::string walked; // the path so far, written as the scene's errors write paths
@@ -252,6 +260,10 @@ void ApplyOverride(SceneDocument& document, std::string_view assignment) {
       if (root.empty()) root = walked;
     }
     node = &child;
+  }
+  if (parsed && !IsTextKey(keys.back())) {
+    if (const auto twice = FirstDuplicateKey(value_text, walked))
+      throw InputError(shown + ": " + DuplicateKeyText(*twice));
   }
   document.overrides.push_back(SceneOverride{walked, given, root.empty() ? walked : root});
 }
