@@ -2,6 +2,8 @@
 // a module command that fails ends it with exit code 1 and the module's message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cli_tool_runner.h"
 
 namespace {
@@ -114,6 +116,27 @@ const BadInput kBadInputs[] = {
      {"--module", "/no/such/Ravelline.so"},
      {"--module /no/such/Ravelline.so: cannot load the module: no such file\n"}},
     {"ModuleIsADirectory", nullptr, {"--module", "/"}, {"--module /: cannot load the module: it is a directory"}},
+    // Found only once the module has the scene: still before anything is made.
+    {"PressUnknownButton",
+     nullptr,
+     {"--press-button", "NO_SUCH_BUTTON"},
+     {"--press-button NO_SUCH_BUTTON: the module declares no parameter of that name"}},
+    {"KeyframedFillColor",
+     R"({"effect": {"FILL_COLOR": {"keyframes": [[0, "#ff0000"], [1, "#00ff00"]]}}})",
+     {},
+     {"FILL_COLOR"}},
+    {"LayerFrameBeyondTheLimit",
+     R"({"layer": {"text": "W", "font_size": 4000, "scale": [3000, 3000]}})",
+     {},
+     {"layer"}},
+    {"ProjectFileUnwritable",
+     nullptr,
+     {"--save-project", "/proc/no-such-dir/saved.json"},
+     {"--save-project /proc/no-such-dir/saved.json: cannot write the project file"}},
+    {"FrameTooLargeForTheEncoder",
+     R"({"composition": {"width": 16384, "height": 16384}})",
+     {"--video", "mp4"},
+     {"cannot write the mp4 video: its frames would be 16384 x 16384 pixels", "--downsample 2 makes them fit"}},
 };
 
 class CliBadInputTest : public ::testing::TestWithParam<BadInput> {};
@@ -124,13 +147,16 @@ TEST_P(CliBadInputTest, ExitsWithCodeTwoAndOneLineSayingWhatIsWrong) {
   std::vector<std::string> args;
   if (bad.scene != nullptr) args.push_back(scratch.Write("scene.json", bad.scene).string());
   args.insert(args.end(), bad.arguments.begin(), bad.arguments.end());
-  args.insert(args.end(), {"-o", (scratch / "out").string(), "--video", "none", "-q"});
+  args.insert(args.end(), {"-o", (scratch / "out").string(), "-q"});
+  if (std::find(args.begin(), args.end(), "--video") == args.end()) args.insert(args.end(), {"--video", "none"});
   const auto run = RunTool(args, scratch);
   EXPECT_EQ(run.exit_code, 2) << run.err;
   ASSERT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   EXPECT_EQ(run.err.rfind("ravelline-render: ", 0), 0u) << run.err;
   for (const std::string& part : bad.expected) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
-  EXPECT_FALSE(std::filesystem::exists(scratch / "out" / "frame_00001.png"));
+  // Bad input creates nothing: no output folder, no project file.
+  EXPECT_FALSE(std::filesystem::exists(scratch / "out"));
+  EXPECT_FALSE(std::filesystem::exists(scratch / "saved.json"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliBadInputTest, ::testing::ValuesIn(kBadInputs),

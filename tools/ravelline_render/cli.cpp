@@ -101,7 +101,7 @@ int RunOrThrow(int argc, char** argv, std::ostream& out, std::ostream& err) {
   request.module_path = DefaultModulePath(argc > 0 ? argv[0] : nullptr);
   std::string scene, output_dir, frames, output = "comp", video, video_file, frames_out = "png", save_project,
                                          press_button;
-  bool describe = false, json = false, quiet = false;
+  bool describe = false, json = false, quiet = false, clean = false;
 
   app.add_option("SCENE", scene, "scene file (JSON)");
   app.add_option("-o,--output-dir", output_dir, "directory for the frames and the video (default out/<scene name>)");
@@ -132,6 +132,9 @@ int RunOrThrow(int argc, char** argv, std::ostream& out, std::ostream& err) {
   app.add_option("--render-threads", request.render_threads,
                  "frames each process renders at once (default: the cores each process has, here " +
                      std::to_string(UsableCores()) + " for one process)");
+  app.add_flag("--clean", clean,
+               "remove the frames of an earlier render numbered past the scene's last frame from the output "
+               "directory");
   app.add_option("--save-project", save_project, "write the scene with the values the module wrote to FILE");
   app.add_option("--module", request.module_path, "the effect module to load");
   app.add_option("--press-button", press_button, "press a button parameter (DETECT_FILL_COLOR) before rendering");
@@ -165,6 +168,7 @@ int RunOrThrow(int argc, char** argv, std::ostream& out, std::ostream& err) {
   if (!video.empty()) request.video = VideoFormatNamed(video);
   if (!video_file.empty()) request.video_file = video_file;
   request.write_frames = frames_out == "png";
+  request.clean = clean;
   if (!save_project.empty()) request.save_project = save_project;
   if (!press_button.empty()) request.press_button = press_button;
   const char* path = std::getenv("PATH");

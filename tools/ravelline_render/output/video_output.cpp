@@ -223,7 +223,7 @@ void VideoWriter::WriteFrame(const PF_EffectWorld& world) {
 
 void VideoWriter::Finish() {
   pipe_.Reset();
-  const int status = ffmpeg_.Wait();
+  const int status = ffmpeg_.WaitUnlessInterrupted();
   if (!ExitedWithZero(status)) ThrowEncoderFailure("failed", status);
   std::error_code ec;
   std::filesystem::rename(unfinished_, output_, ec);

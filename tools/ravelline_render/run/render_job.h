@@ -46,6 +46,9 @@ struct RenderRequest {
   // cores left to each process (RenderThreadsFor).
   std::optional<int> render_threads;
   std::optional<std::filesystem::path> save_project;
+  // Removes the frame files of an earlier render numbered past the scene's
+  // last frame from the output directory (output_files.h) before rendering.
+  bool clean = false;
   std::string module_path;
   std::optional<std::string> press_button; // a button's identifier, or LAYER.ID for a layer's first instance
   std::string search_path;                 // where to look for ffmpeg (a PATH value)
