@@ -1,5 +1,8 @@
 #include "tools/ravelline_render/run/text_coverage.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "minihost/shown_text.h"
 #include "minihost/text/font.h"
 #include "minihost/text/font_runs.h"
@@ -10,12 +13,31 @@
 namespace ravelline_render {
 namespace {
 
+// A control character (U+0000 to U+001F, U+007F to U+009F) other than the
+// line breaks: the layout gives it no meaning, and a font has no glyph for it.
+bool IsDrawnControl(char32_t c) { return (c < 0x20 && c != '\n' && c != '\r') || (c >= 0x7F && c <= 0x9F); }
+
+// The control characters of `text` that `font` has no glyph for, each once,
+// in order: the host draws them as missing-glyph boxes too.
+std::vector<char32_t> BoxedControls(const std::string& text, const minihost::Font& font) {
+  std::vector<char32_t> boxed;
+  for (const minihost::Utf8Char& ch : minihost::DecodeUtf8(text)) {
+    if (IsDrawnControl(ch.value) && !font.HasCharacter(ch.value) &&
+        std::find(boxed.begin(), boxed.end(), ch.value) == boxed.end())
+      boxed.push_back(ch.value);
+  }
+  return boxed;
+}
+
 void NoteLayer(const SceneDocument& document, const minihost::Layer& layer, const std::string& layer_path,
                minihost::FontCache& fonts, std::ostream& notes) {
   if (layer.type != minihost::LayerType::kText) return;
   std::vector<char32_t> missing;
   try {
     missing = minihost::SplitFontRuns(layer.text, layer.font, fonts).missing;
+    for (const char32_t c : BoxedControls(layer.text, *fonts.Get(layer.font))) {
+      if (std::find(missing.begin(), missing.end(), c) == missing.end()) missing.push_back(c);
+    }
   } catch (const minihost::FontError&) {
     return; // the scene's reading has checked the font; the render says what became of it
   }
@@ -24,9 +46,11 @@ void NoteLayer(const SceneDocument& document, const minihost::Layer& layer, cons
     notes << "ravelline-render: warning: " << SceneErrorText(document, SceneValueError(path, what)) << "\n";
   };
   for (size_t i = 0; i < missing.size() && i < kMaxMissingCharacterLines; ++i) {
-    const std::string what = "no installed font has " + minihost::CodePointName(missing[i]) + " (" +
-                             minihost::EscapedText(minihost::EncodeUtf8(missing[i])) +
-                             "); it shows as a missing-glyph box";
+    const std::string shown =
+        minihost::CodePointName(missing[i]) + " (" + minihost::EscapedText(minihost::EncodeUtf8(missing[i])) + ")";
+    const std::string what = (IsDrawnControl(missing[i]) ? shown + " is a control character, which no font draws"
+                                                         : "no installed font has " + shown) +
+                             "; it shows as a missing-glyph box";
     warn(what);
   }
   if (missing.size() > kMaxMissingCharacterLines) {
