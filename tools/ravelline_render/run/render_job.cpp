@@ -35,6 +35,7 @@
 #include "tools/ravelline_render/run/layer_frame_limit.h"
 #include "tools/ravelline_render/run/module_session.h"
 #include "tools/ravelline_render/run/render_workers.h"
+#include "tools/ravelline_render/run/stacked_instances.h"
 #include "tools/ravelline_render/run/text_coverage.h"
 #include "tools/ravelline_render/scene/demo_scene.h"
 #include "tools/ravelline_render/scene/effect_values.h"
@@ -535,6 +536,7 @@ RenderReport RunRenderJob(const RenderRequest& request, std::ostream& notes) {
   const SceneDocument document = LoadDocument(request);
   const SceneSetup setup = WithSceneSource(document, [&] { return ReadSceneSetup(document.json, document.dir); });
   NoteMissingCharacters(document, setup, notes);
+  NoteReplacedInstances(document, setup, notes);
   std::optional<FrameRange> requested;
   if (request.frames) requested = ParseFrameRange(*request.frames);
   KeptFrames kept;
