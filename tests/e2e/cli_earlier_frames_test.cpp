@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_tool_runner.h"
+#include "tool_lines.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ TEST_P(CliEarlierFramesTest, FramesPastTheScenesLastAreNamedOrRemoved) {
   ASSERT_EQ(run.exit_code, 0) << run.err;
   std::string said = earlier.said;
   if (const size_t at = said.find("DIR"); at != std::string::npos) said.replace(at, 3, out.string());
-  EXPECT_EQ(run.err, said.empty() ? "" : "ravelline-render: " + said + "\n");
+  EXPECT_EQ(ravelline_test::ToolLines(run.err), said.empty() ? "" : "ravelline-render: " + said + "\n");
   std::vector<std::string> remains = earlier.remains;
   remains.push_back("frame_9.png"); // last by name
   EXPECT_EQ(PngFiles(out), remains);

@@ -20,6 +20,9 @@ struct BadInput {
 
 void PrintTo(const BadInput& bad, std::ostream* out) { *out << bad.name; }
 
+// One line of text far wider than a layer's frame may be.
+const std::string kWideScene =
+    R"({"composition": {"duration": 0.2}, "layer": {"text": ")" + std::string(400, 'W') + R"(", "font_size": 500}})";
 const std::string kDeepScene = "{\"layer\": " + std::string(200, '[') + std::string(200, ']') + "}";
 
 const BadInput kBadInputs[] = {
@@ -124,15 +127,19 @@ const BadInput kBadInputs[] = {
     {"KeyframedFillColor",
      R"({"effect": {"FILL_COLOR": {"keyframes": [[0, "#ff0000"], [1, "#00ff00"]]}}})",
      {},
-     {"FILL_COLOR"}},
+     {"scene.json: effect.FILL_COLOR: the parameter UI update failed", "FILL_COLOR has keyframes"}},
     {"LayerFrameBeyondTheLimit",
-     R"({"layer": {"text": "W", "font_size": 4000, "scale": [3000, 3000]}})",
+     kWideScene.c_str(),
      {},
-     {"layer"}},
+     {"scene.json: layer: frame 1: the text layer's frame is", "beyond the host's limit"}},
     {"ProjectFileUnwritable",
      nullptr,
      {"--save-project", "/proc/no-such-dir/saved.json"},
      {"--save-project /proc/no-such-dir/saved.json: cannot write the project file"}},
+    {"CleanWithData",
+     nullptr,
+     {"--clean", "--data", "rows.csv"},
+     {"--clean is for a render of one scene, without --data or --farm"}},
     {"FrameTooLargeForTheEncoder",
      R"({"composition": {"width": 16384, "height": 16384}})",
      {"--video", "mp4"},

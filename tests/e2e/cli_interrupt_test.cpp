@@ -77,6 +77,36 @@ TEST_P(CliInterruptTest, KeepsTheFinishedFramesAndRemovesEveryUnfinishedFile) {
   EXPECT_EQ(run.err.find('\n', run.err.find(line)), run.err.size() - 1) << run.err;
 }
 
+// A batch stops the same way: the row under way keeps its whole frames, its
+// unfinished video is removed, and the line says the same command renders
+// the rest.
+TEST(CliInterruptBatchTest, KeepsWholeFramesAndRemovesTheUnfinishedVideo) {
+  if (ravelline_test::FfmpegOnPath().empty()) GTEST_SKIP() << "ffmpeg is not installed";
+  ScratchDir scratch;
+  const std::string data = scratch.Write("rows.csv", "name,layer.text\na,One\nb,Two\n").string();
+  auto tool = StartTool({scratch.Write("long.json", kLongScene).string(), "--data", data, "-o",
+                         (scratch / "out" / "{name}").string(), "--video", "mov"},
+                        scratch);
+  ASSERT_GT(tool.pid(), 0);
+  const std::filesystem::path row = scratch / "out" / "a";
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!std::filesystem::exists(row / FrameName(3)) && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(std::filesystem::exists(row / FrameName(3)));
+  ASSERT_EQ(kill(tool.pid(), SIGTERM), 0);
+  const auto run = tool.Wait();
+
+  EXPECT_EQ(run.exit_code, 143) << run.err;
+  EXPECT_GE(PngFiles(row).size(), 3u);
+  EXPECT_TRUE(UnfinishedFiles(row).empty());
+  EXPECT_FALSE(std::filesystem::exists(row / "long.mov"));
+  EXPECT_FALSE(std::filesystem::exists(scratch / "out" / "b"));
+  EXPECT_NE(run.err.find("ravelline-render: stopped by SIGTERM: no row was finished; the frames written whole stay, "
+                         "the unfinished files are removed, and the same command renders the rest\n"),
+            std::string::npos)
+      << run.err;
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, CliInterruptTest, ::testing::ValuesIn(kInterruptions),
                          [](const auto& info) { return std::string(info.param.name); });
 

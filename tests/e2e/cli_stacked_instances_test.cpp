@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "cli_tool_runner.h"
+#include "tool_lines.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST_P(CliStackedInstancesTest, WarnsOncePerLayerNamingTheInstancesReplaced) {
   std::string expected;
   for (const std::string& warning : stack.warnings)
     expected += "ravelline-render: warning: " + scene + ": " + warning + "\n";
-  EXPECT_EQ(run.err, expected);
+  EXPECT_EQ(ravelline_test::ToolLines(run.err), expected);
   EXPECT_TRUE(std::filesystem::exists(scratch / "out" / ravelline_test::FrameName(1)));
 }
 

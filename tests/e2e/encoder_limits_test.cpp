@@ -34,10 +34,14 @@ TEST(EncoderLimitsTest, SizesBeyondAnEncodersLimitAreRefusedNamingTheLimit) {
       {VideoFormat::kGif, {8192, 32000}, ""},
       {VideoFormat::kGif, {8192, 32256}, ffmpeg},
       {VideoFormat::kMov, {16384, 8096}, ""},
-      {VideoFormat::kMov, {16384, 8112}, prores + ", and this frame has 64896"},
+      {VideoFormat::kMov,
+       {16384, 8112},
+       prores + " of up to 8 x 1 macroblocks of 16 x 16 pixels, and this frame has 64896"},
       // A row of 1000 macroblocks: 125 slices of 8; of 1001: one slice more; of 1007: 125 + 3.
       {VideoFormat::kMov, {16000, 8288}, ""},
-      {VideoFormat::kMov, {16016, 8288}, prores + ", and this frame has 65268"},
+      {VideoFormat::kMov,
+       {16016, 8288},
+       prores + " of up to 8 x 1 macroblocks of 16 x 16 pixels, and this frame has 65268"},
       {VideoFormat::kMov, {16112, 8000}, ""},
       {VideoFormat::kMov, {32768, 2}, ""},
   };

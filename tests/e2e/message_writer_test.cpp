@@ -1,7 +1,7 @@
 // The writer every line for a person goes through: what a message hands it
 // in pieces reaches the terminal as whole lines, with every control
 // character but the line's own end escaped.
-#include "tools/ravelline_render/message_writer.h"
+#include "tools/ravelline_render/output/message_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 
 #include "cli_tool_runner.h"
 #include "tools/ravelline_render/base/tool_errors.h"
+#include "tools/ravelline_render/output/png_output.h"
 
 namespace {
 

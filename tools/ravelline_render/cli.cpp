@@ -7,7 +7,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "minihost/host.h"
@@ -15,7 +18,11 @@
 #include "tools/ravelline_render/base/nearest_words.h"
 #include "tools/ravelline_render/base/tool_errors.h"
 #include "tools/ravelline_render/describe.h"
-#include "tools/ravelline_render/message_writer.h"
+#include "tools/ravelline_render/farm/farm_plan.h"
+#include "tools/ravelline_render/farm/farm_task.h"
+#include "tools/ravelline_render/farm/slurm_farm.h"
+#include "tools/ravelline_render/output/message_writer.h"
+#include "tools/ravelline_render/run/batch_job.h"
 #include "tools/ravelline_render/run/cores.h"
 #include "tools/ravelline_render/run/module_session.h"
 #include "tools/ravelline_render/run/render_job.h"
@@ -87,24 +94,38 @@ std::string UnknownOptionHint(const CLI::App& app, int argc, char** argv) {
   return text.empty() ? text : text + ")";
 }
 
-int RunOrThrow(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  // A video's ffmpeg that stops early is reported as an error, not a signal;
-  // children are reaped by the tool, whatever SIGCHLD it was started with
-  // (an ignored SIGCHLD would reap them unseen, and their ends be lost).
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGCHLD, SIG_DFL);
+// What the command line asks for.
+struct CommandLine {
+  std::optional<int> exit_code; // --help, --version or a parse error: end with it
+  RenderRequest request;
+  bool describe = false, json = false, quiet = false;
+  std::string data;
+  bool force = false;
+  FarmRequest farm;
+  std::string farm_task; // a farm's plan: run one of its tasks
+  int task_index = -1;
+};
 
+CommandLine ParseCommandLine(int argc, char** argv, std::ostream& err) {
+  CommandLine line;
+  RenderRequest& request = line.request;
   CLI::App app{
       "ravelline-render: renders a scene through the Ravelline effect module.\n"
       "Without SCENE it renders the built-in demo scene."};
-  RenderRequest request;
   request.module_path = DefaultModulePath(argc > 0 ? argv[0] : nullptr);
   std::string scene, output_dir, frames, output = "comp", video, video_file, frames_out = "png", save_project,
                                          press_button;
-  bool describe = false, json = false, quiet = false, clean = false;
+  bool& describe = line.describe;
+  bool& json = line.json;
+  bool& quiet = line.quiet;
+  bool clean = false;
+  std::string farm;
+  std::vector<std::string> farm_args;
 
-  app.add_option("SCENE", scene, "scene file (JSON)");
-  app.add_option("-o,--output-dir", output_dir, "directory for the frames and the video (default out/<scene name>)");
+  app.add_option("SCENE", scene, "scene file (JSON); with --data, the template of every row");
+  app.add_option("-o,--output-dir", output_dir,
+                 "directory for the frames and the video (default out/<scene name>); with --data a pattern: "
+                 "'out/{name}' takes each row's cell in the column name");
   app.add_option("--frames", frames, "frame N alone, or frames A-B (numbered from 1, as the files are)");
   app.add_option("--downsample", request.downsample, "render at 1/F of the size (1 to 64)");
   app.add_option("--set", request.sets, "override a value: ID=VALUE for an effect parameter, a.b.c=VALUE for any")
@@ -140,25 +161,39 @@ int RunOrThrow(int argc, char** argv, std::ostream& out, std::ostream& err) {
   app.add_option("--press-button", press_button, "press a button parameter (DETECT_FILL_COLOR) before rendering");
   auto* describe_flag = app.add_flag("--describe", describe, "print what the host learned about the module");
   app.add_flag("--json", json, "with --describe: print one JSON object")->needs(describe_flag);
+  app.add_option("--data", line.data,
+                 "render one output per row of a CSV file or a JSON list of objects: each column is a --set, and "
+                 "-o and --video-file name the outputs from the row ('out/{name}')");
+  app.add_flag("--force", line.force, "with --data: render rows whose outputs are complete again");
+  app.add_option("--farm", farm, "slurm: submit the work as a Slurm array job and wait for it")
+      ->check(CLI::IsMember({"slurm"}));
+  app.add_option("--chunk-frames", line.farm.chunk_frames,
+                 "with --farm: frames per task (default: a whole scene or row per task)");
+  app.add_option("--farm-args", farm_args,
+                 "with --farm: options for sbatch, split at spaces (\"--partition=render --time=30\")");
+  app.add_option("--retries", line.farm.retries, "with --farm: times a failed task is submitted again (default 2)");
+  app.add_flag("--dry-run", line.farm.dry_run, "with --farm: print the batch scripts and sbatch calls, submit nothing");
+  app.add_option("--farm-task", line.farm_task)->group("");
+  app.add_option("--task", line.task_index)->group("");
   app.add_flag("-q,--quiet", quiet, "print nothing but errors");
   app.set_version_flag("--version", "ravelline-render " RAVELLINE_VERSION, "print the release version and exit");
 
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) { // --help or --version
-    return app.exit(e);
+    line.exit_code = app.exit(e);
+    return line;
   } catch (const CLI::ExtrasError& e) {
     const std::string hint = UnknownOptionHint(app, argc, argv);
     err << "ravelline-render: " << ParseErrorText(e.what(), argc, argv) << (hint.empty() ? " (see --help)" : hint)
         << "\n";
-    return kExitBadInput;
+    line.exit_code = kExitBadInput;
+    return line;
   } catch (const CLI::ParseError& e) {
     err << "ravelline-render: " << ParseErrorText(e.what(), argc, argv) << " (see --help)\n";
-    return kExitBadInput;
+    line.exit_code = kExitBadInput;
+    return line;
   }
-
-  // The JSON document is data for programs, written as it is.
-  if (describe) return Describe(request.module_path, json, json ? std::cout : out, err);
 
   if (!scene.empty()) request.scene = scene;
   request.output_dir = output_dir;
@@ -176,8 +211,75 @@ int RunOrThrow(int argc, char** argv, std::ostream& out, std::ostream& err) {
   request.progress = quiet                   ? ProgressStyle::kQuiet
                      : isatty(STDERR_FILENO) ? ProgressStyle::kBar
                                              : ProgressStyle::kLines;
-  request.progress_out = &std::cerr;
-  return RenderCommand(request, quiet, out, err);
+  line.farm.slurm = farm == "slurm";
+  for (const std::string& given : farm_args) {
+    std::istringstream words(given);
+    for (std::string word; words >> word;) line.farm.sbatch_args.push_back(word);
+  }
+  return line;
+}
+
+// The options that only a farm takes, given without --farm.
+void CheckFarmOptions(const CommandLine& line, int argc, char** argv) {
+  if (line.farm.slurm) return;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    for (const std::string_view option : {"--chunk-frames", "--farm-args", "--retries", "--dry-run"}) {
+      if (word == option || (word.starts_with(option) && word.size() > option.size() && word[option.size()] == '='))
+        throw InputError(std::string(option) + " is for --farm slurm");
+    }
+  }
+}
+
+int RunOrThrow(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  // A video's ffmpeg that stops early is reported as an error, not a signal;
+  // children are reaped by the tool, whatever SIGCHLD it was started with
+  // (an ignored SIGCHLD would reap them unseen, and their ends be lost).
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGCHLD, SIG_DFL);
+
+  CommandLine line = ParseCommandLine(argc, argv, err);
+  if (line.exit_code) return *line.exit_code;
+  // The progress bar moves the cursor on purpose: it writes to the terminal itself.
+  line.request.progress_out = &std::cerr;
+  // The JSON document is data for programs, written as it is.
+  if (line.describe) return Describe(line.request.module_path, line.json, line.json ? std::cout : out, err);
+  if (!line.farm_task.empty()) {
+    // One task of a farm's plan: the command line the plan keeps, parsed as
+    // it was when the work was submitted.
+    std::vector<std::string> words{argc > 0 ? argv[0] : "ravelline-render"};
+    const FarmPlan plan = ReadFarmPlan(line.farm_task);
+    words.insert(words.end(), plan.arguments.begin(), plan.arguments.end());
+    std::vector<char*> task_argv;
+    for (std::string& word : words) task_argv.push_back(word.data());
+    CommandLine submitted = ParseCommandLine(int(task_argv.size()), task_argv.data(), err);
+    if (submitted.exit_code) return *submitted.exit_code;
+    submitted.request.module_path = line.request.module_path;
+    return FarmTaskCommand(plan, line.task_index, submitted.request, out, err);
+  }
+  try {
+    CheckFarmOptions(line, argc, argv);
+  } catch (const InputError& e) {
+    err << "ravelline-render: " << e.what() << "\n";
+    return kExitBadInput;
+  }
+  if (line.request.clean && (line.farm.slurm || !line.data.empty())) {
+    err << "ravelline-render: --clean is for a render of one scene, without --data or --farm\n";
+    return kExitBadInput;
+  }
+  if (line.farm.slurm) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    return FarmCommand(line.request, line.data, line.force, line.farm, arguments, line.quiet, out, err);
+  }
+  if (!line.data.empty()) {
+    BatchRequest batch{line.request, line.data, line.force, std::nullopt};
+    return BatchCommand(batch, line.quiet, out, err);
+  }
+  if (line.force) {
+    err << "ravelline-render: --force is for --data\n";
+    return kExitBadInput;
+  }
+  return RenderCommand(line.request, line.quiet, out, err);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -123,11 +124,16 @@ bool ExitedWithZero(int status) { return status != kUnknownEnd && WIFEXITED(stat
 ProgramOutput RunForOutput(const std::vector<std::string>& argv) {
   Pipe out = MakePipe();
   const UniqueFd null(open("/dev/null", O_RDWR | O_CLOEXEC));
-  ChildProcess child = SpawnProgram(argv, ChildStreams{null.get(), out.write.get(), null.get()});
+  // A file in memory holds the errors, so a program that writes much there
+  // never waits on a full pipe.
+  const UniqueFd err(memfd_create("program-errors", MFD_CLOEXEC));
+  if (!err) throw RenderError(std::string("cannot keep a program's errors: ") + std::strerror(errno));
+  ChildProcess child = SpawnProgram(argv, ChildStreams{null.get(), out.write.get(), err.get()});
   out.write.Reset();
   ProgramOutput result;
   result.out = ReadToEnd(out.read.get());
   result.status = child.Wait();
+  if (lseek(err.get(), 0, SEEK_SET) == 0) result.err = ReadToEnd(err.get());
   return result;
 }
 

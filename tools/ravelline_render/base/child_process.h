@@ -78,11 +78,12 @@ std::string FindProgram(std::string_view name, std::string_view path_list);
 // `limit` bytes long; empty when there is none.
 std::string LastLine(std::string_view text, size_t limit = 240);
 
-// Runs a program to its end; returns its wait status and its standard output
-// (its standard error is dropped). Throws RenderError.
+// Runs a program to its end; returns its wait status, its standard output
+// and what it wrote on its standard error. Throws RenderError.
 struct ProgramOutput {
   int status = 0;
   std::string out;
+  std::string err;
 };
 ProgramOutput RunForOutput(const std::vector<std::string>& argv);
 

@@ -1,6 +1,7 @@
 #include "tools/ravelline_render/base/tool_errors.h"
 
 #include <new>
+#include <ostream>
 
 #include "tools/ravelline_render/base/interrupt.h"
 
@@ -48,6 +49,19 @@ FailureReport ReportCurrentException() {
   } catch (...) {
     return {kExitFailed, "an unknown error"};
   }
+}
+
+int ReportFailure(std::ostream& err) {
+  try {
+    throw;
+  } catch (const InputErrorList& e) {
+    for (const std::string& line : e.lines()) err << "ravelline-render: " << line << "\n";
+    return kExitBadInput;
+  } catch (...) {
+  }
+  const FailureReport failure = ReportCurrentException();
+  err << "ravelline-render: " << failure.message << "\n";
+  return failure.exit_code;
 }
 
 void CheckCommand(const std::string& command, PF_Err err, const std::string& module_message,

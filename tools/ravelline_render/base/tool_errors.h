@@ -2,8 +2,10 @@
 // reaches the user as one line; the kind decides the exit code.
 #pragma once
 
+#include <iosfwd>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "pf_basic.h"
 
@@ -19,6 +21,18 @@ constexpr int kExitBadInput = 2; // the scene, the command line or the module fi
 class InputError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// Bad input found in several places at once (a batch's bad rows): reported
+// one line each, the first line being what().
+class InputErrorList : public InputError {
+ public:
+  explicit InputErrorList(std::vector<std::string> lines)
+      : InputError(lines.empty() ? std::string() : lines.front()), lines_(std::move(lines)) {}
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  std::vector<std::string> lines_;
 };
 
 // A value inside a scene document that is wrong, at a path such as
@@ -72,6 +86,9 @@ struct FailureReport {
 };
 // The report of the exception being handled (call it inside a catch block).
 FailureReport ReportCurrentException();
+// Writes that report as the tool's one line on `err` and returns its exit
+// code (call it inside a catch block).
+int ReportFailure(std::ostream& err);
 
 // Text on one line: control characters become spaces.
 std::string OneLine(const std::string& text);

@@ -10,6 +10,7 @@
 
 #include "minihost/shown_text.h"
 #include "tools/ravelline_render/base/tool_errors.h"
+#include "tools/ravelline_render/output/png_output.h"
 
 namespace ravelline_render {
 namespace {
@@ -33,12 +34,6 @@ bool SameDirectory(const std::filesystem::path& a, const std::filesystem::path& 
 }
 
 } // namespace
-
-std::filesystem::path FramePath(const std::filesystem::path& dir, int frame) {
-  char name[32];
-  std::snprintf(name, sizeof(name), "frame_%05d.png", frame);
-  return dir / name;
-}
 
 std::optional<int> FrameNumberOfName(std::string_view name) {
   if (!name.starts_with(kFramePrefix) || !name.ends_with(kFrameSuffix)) return std::nullopt;

@@ -2,7 +2,7 @@
 // before it makes a folder or a file: the output folder, the frame files
 // named after their numbers, the project file.
 //
-// Frames are DIR/frame_00001.png, ...: "frame_", the frame number from 1 in
+// Frames are DIR/frame_00001.png, ... (FramePath, png_output.h): "frame_", the frame number from 1 in
 // five digits at least, ".png". Frames of an earlier render that lie beyond
 // the frames a scene can have stay in DIR unless removed; only files named
 // exactly so count as frames, nothing else in the folder is touched.
@@ -16,8 +16,6 @@
 
 namespace ravelline_render {
 
-// DIR/frame_00042.png for frame 42.
-std::filesystem::path FramePath(const std::filesystem::path& dir, int frame);
 // The number of a frame file's name ("frame_00042.png" gives 42); nullopt
 // for any other name ("frame_42.png", "frame_00042.png.partial", "x.png").
 std::optional<int> FrameNumberOfName(std::string_view name);

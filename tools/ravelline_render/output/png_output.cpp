@@ -149,4 +149,10 @@ std::unique_ptr<minihost::WorldBuffer> ReadPng(const std::filesystem::path& path
   return world;
 }
 
+std::filesystem::path FramePath(const std::filesystem::path& dir, int frame) {
+  char name[32];
+  std::snprintf(name, sizeof(name), "frame_%05d.png", frame);
+  return dir / name;
+}
+
 } // namespace ravelline_render

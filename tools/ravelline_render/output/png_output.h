@@ -32,6 +32,9 @@ std::vector<std::uint8_t> EncodePng(const PF_EffectWorld& world, const PngCompre
 void WritePng(const PF_EffectWorld& world, const std::filesystem::path& path);
 std::filesystem::path UnfinishedPngPath(const std::filesystem::path& path);
 
+// The file of frame `frame` (numbered from 1) in `dir`: frame_00001.png, ...
+std::filesystem::path FramePath(const std::filesystem::path& dir, int frame);
+
 // Reads a PNG file into a host world of straight colour. Throws RenderError.
 std::unique_ptr<minihost::WorldBuffer> ReadPng(const std::filesystem::path& path);
 

@@ -221,8 +221,10 @@ void VideoWriter::WriteFrame(const PF_EffectWorld& world) {
   ThrowEncoderFailure(what, ffmpeg_.Wait());
 }
 
+void VideoWriter::EndInput() { pipe_.Reset(); }
+
 void VideoWriter::Finish() {
-  pipe_.Reset();
+  EndInput();
   const int status = ffmpeg_.WaitUnlessInterrupted();
   if (!ExitedWithZero(status)) ThrowEncoderFailure("failed", status);
   std::error_code ec;

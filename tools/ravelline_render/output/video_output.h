@@ -99,7 +99,10 @@ class VideoWriter {
   VideoWriter& operator=(const VideoWriter&) = delete;
 
   void WriteFrame(const PF_EffectWorld& world); // throws RenderError
-  void Finish();                                // throws RenderError
+  // Closes ffmpeg's input: it encodes what it holds while the caller goes
+  // on; Finish() waits for it.
+  void EndInput();
+  void Finish(); // throws RenderError
 
   const std::filesystem::path& output() const { return output_; }
 

@@ -4,7 +4,7 @@
 
 #include "minihost/shown_text.h"
 #include "tools/ravelline_render/base/interrupt.h"
-#include "tools/ravelline_render/output/output_files.h"
+#include "tools/ravelline_render/output/png_output.h"
 
 namespace ravelline_render {
 

@@ -28,9 +28,11 @@
 #include "tools/ravelline_render/output/ffmpeg_encoders.h"
 #include "tools/ravelline_render/output/output_files.h"
 #include "tools/ravelline_render/output/png_output.h"
+#include "tools/ravelline_render/output/video_feed.h"
 #include "tools/ravelline_render/run/cores.h"
 #include "tools/ravelline_render/run/fill_color_notes.h"
 #include "tools/ravelline_render/run/frame_range.h"
+#include "tools/ravelline_render/run/host_setup.h"
 #include "tools/ravelline_render/run/kept_frames.h"
 #include "tools/ravelline_render/run/layer_frame_limit.h"
 #include "tools/ravelline_render/run/module_session.h"
@@ -53,20 +55,7 @@ SceneDocument LoadDocument(const RenderRequest& request) {
   return document;
 }
 
-// Runs `step`; a bad scene value becomes an InputError naming where it came from.
-template <typename Step>
-auto WithSceneSource(const SceneDocument& document, Step step) {
-  try {
-    return step();
-  } catch (const SceneValueError& e) {
-    throw InputError(SceneErrorText(document, e));
-  }
-}
-
-void ApplyFaults(const SceneFaults& faults, minihost::FaultPlan& plan) {
-  for (const auto& suite : faults.missing_suites) plan.MakeSuiteUnavailable(suite.name, A_long(suite.version));
-  for (const auto& call : faults.failing_calls) plan.FailCall(call.call, A_Err(call.code), int(call.nth));
-}
+} // namespace
 
 // The video format asked for: --video's, or the one --video-file's extension
 // names (".mp4", ".gif", ".mov", ".webm", in any case). Throws InputError for
@@ -118,79 +107,7 @@ VideoFormat ChooseVideo(const RenderRequest& request, std::optional<VideoFormat>
   return VideoFormat::kNone;
 }
 
-// The main composition's layer named `name`. Throws InputError naming `option`.
-minihost::Layer& NamedLayer(minihost::Host& host, const std::string& name, const std::string& option) {
-  minihost::Layer* layer = host.project().comp.FindLayer(name);
-  if (layer == nullptr) throw InputError(option + ": the main composition has no layer named " + QuotedText(name));
-  return *layer;
-}
-
-// What the scene says about `effect`, for the tool's words on its fill colour.
-FillColorSite FillColorSiteOf(minihost::Host& host, const SceneDocument& document, const SceneSetup& setup,
-                              const minihost::EffectInstance& effect, const minihost::EffectInstance* detect_pressed) {
-  if (!setup.layered) {
-    const auto values = FindMember(DocumentRoot(document.json), "effect");
-    return FillColorSite{document, values ? values->value : nullptr, "effect", "layer", host.project().layer(), effect,
-                         true,     detect_pressed == &effect};
-  }
-  for (const SceneInstance& entry : setup.instances) {
-    minihost::Layer& layer = host.project().FindComposition(entry.comp)->layers[entry.layer];
-    if (&layer.effects[entry.effect] != &effect) continue;
-    const std::string& path = entry.values.path;
-    return FillColorSite{
-        document,          entry.values.value,       path, path.substr(0, path.rfind(".effects[")), layer, effect,
-        entry.effect == 0, detect_pressed == &effect};
-  }
-  throw std::logic_error("an effect instance the scene does not hold");
-}
-
-// The instance --press-button DETECT_FILL_COLOR reaches, as PressButton finds
-// it; null for none (a press that finds none fails there).
-const minihost::EffectInstance* DetectPressedOn(minihost::Host& host, const RenderRequest& request) {
-  if (!request.press_button) return nullptr;
-  const std::string& given = *request.press_button;
-  const size_t dot = given.rfind('.');
-  if (given.substr(dot == std::string::npos ? 0 : dot + 1) != "DETECT_FILL_COLOR") return nullptr;
-  if (dot == std::string::npos) return minihost::DefaultTarget(host).effect;
-  const minihost::Layer* layer = host.project().comp.FindLayer(given.substr(0, dot));
-  return layer != nullptr && !layer->effects.empty() ? &layer->effects.front() : nullptr;
-}
-
-// "ID" presses the button of the project's first instance; "LAYER.ID" that of
-// the named layer's first instance.
-void PressButton(minihost::Host& host, const std::string& given, const SceneDocument& document,
-                 const SceneSetup& setup) {
-  const std::string option = "--press-button " + ShownText(given);
-  std::string identifier = given;
-  minihost::HostTarget target = minihost::CurrentTarget(host);
-  if (const size_t dot = given.rfind('.'); dot != std::string::npos) {
-    minihost::Layer& layer = NamedLayer(host, given.substr(0, dot), option);
-    if (layer.effects.empty()) throw InputError(option + ": the layer has no effect");
-    target = minihost::TargetOf(host, &layer.effects.front(), target.comp_time);
-    identifier = given.substr(dot + 1);
-  }
-  if (target.effect == nullptr) throw InputError(option + ": no layer of the main composition has an effect");
-  const minihost::TargetScope scope(host, target);
-  const int index = DeclaredParamIndex(*target.effect, identifier);
-  if (index < 0) throw InputError(option + ": the module declares no parameter of that name");
-  if (target.effect->params[size_t(index)].def.param_type != PF_Param_BUTTON)
-    throw InputError(option + ": that parameter is not a button");
-  CheckFillColorCommand(host, FillColorSiteOf(host, document, setup, *target.effect, target.effect),
-                        "the press of " + identifier, minihost::SendUserChangedParam(host, index), true);
-  CheckHostBalanced(host, "the press of " + identifier);
-}
-
-// The UI update renders the layer at the host's current frame for the
-// fill-colour detection; a frame the host cannot allocate would only show
-// there as the module's error, so it is caught first.
-void CheckLayerFrameForUiUpdate(minihost::Host& host, const SceneDocument& document) {
-  try {
-    if (auto limit = LayerFrameLimitText(document, host, host.project().comp.current_frame + 1, 1))
-      throw InputError(*limit);
-  } catch (const minihost::FontError& e) {
-    throw InputError(SceneErrorText(document, SceneValueError("layer.font", e.what())));
-  }
-}
+namespace {
 
 minihost::FrameResult RenderOneFrame(minihost::Host& host, const SceneDocument& document, int frame, int downsample,
                                      const minihost::Layer* kept) {
@@ -208,59 +125,6 @@ minihost::FrameResult RenderOneFrame(minihost::Host& host, const SceneDocument& 
   }
 }
 
-// Every instance of a layered scene as a host that opens the project leaves
-// it: its parameters declared, the scene's values in, one UI update sent.
-void SetUpInstances(minihost::Host& host, const SceneDocument& document, const SceneSetup& setup,
-                    const minihost::EffectInstance* detect_pressed, std::ostream& notes) {
-  CheckCommand("global set-up", host.GlobalSetup(), host.ReturnMessage());
-  for (const SceneInstance& entry : setup.instances) {
-    minihost::Composition* comp = host.project().FindComposition(entry.comp);
-    minihost::EffectInstance& effect = comp->layers[entry.layer].effects[entry.effect];
-    const minihost::TargetScope scope(
-        host, minihost::TargetOf(host, &effect, minihost::CompTimeOfFrame(*comp, comp->current_frame)));
-    CheckCommand("parameter set-up", host.DeclareParams(), host.ReturnMessage());
-    CheckHostBalanced(host, "parameter set-up");
-    WithSceneSource(document, [&] {
-      ApplyEffectValuesFrom(entry.values, effect,
-                            [&](const std::string& path) { return IsOverridden(document, path); });
-    });
-    const FillColorSite site = FillColorSiteOf(host, document, setup, effect, detect_pressed);
-    NoteFillColor(site, notes);
-    // The UI update renders the layer for the fill-colour detection (see CheckLayerFrameForUiUpdate).
-    if (auto limit = TextLayerFrameLimitText(document, host, entry.comp, entry.layer, comp->current_frame + 1, 1))
-      throw InputError(*limit);
-    CheckFillColorCommand(host, site, "the parameter UI update of " + entry.values.path,
-                          minihost::SendUpdateParamsUI(host), false);
-    CheckHostBalanced(host, "the parameter UI update");
-  }
-}
-
-// The host as a host that opens a saved project leaves it: the module set
-// up, the scene's values in, one UI update sent, the button pressed.
-void PrepareHost(minihost::Host& host, const RenderRequest& request, const SceneDocument& document,
-                 const SceneSetup& setup, std::ostream& notes) {
-  LoadEffectModule(host, request.module_path);
-  PlaceScene(setup, host.project());
-  ApplyFaults(setup.faults, host.faults());
-  const minihost::EffectInstance* detect_pressed = DetectPressedOn(host, request);
-  if (setup.layered) {
-    SetUpInstances(host, document, setup, detect_pressed, notes);
-  } else {
-    SetUpEffect(host);
-    CheckHostBalanced(host, "parameter set-up");
-    WithSceneSource(document, [&] {
-      ApplyEffectValues(document.json, host.project().effect(),
-                        [&](const std::string& path) { return IsOverridden(document, path); });
-    });
-    const FillColorSite site = FillColorSiteOf(host, document, setup, host.project().effect(), detect_pressed);
-    NoteFillColor(site, notes);
-    CheckLayerFrameForUiUpdate(host, document);
-    CheckFillColorCommand(host, site, "the parameter UI update", minihost::SendUpdateParamsUI(host), false);
-    CheckHostBalanced(host, "the parameter UI update");
-  }
-  if (request.press_button) PressButton(host, *request.press_button, document, setup);
-}
-
 void SaveProject(const minihost::Project& project, const std::filesystem::path& path) {
   try {
     WriteSceneFile(ProjectSceneJson(project), path);
@@ -269,17 +133,7 @@ void SaveProject(const minihost::Project& project, const std::filesystem::path& 
   }
 }
 
-// What a run renders and where it goes, as read and checked once.
-struct Job {
-  const RenderRequest& request;
-  const SceneDocument& document;
-  const SceneSetup& setup;
-  FrameRange frames;
-  std::filesystem::path dir;
-  int render_threads = 1; // in each process
-  int pixel_threads = 1;  // of each process's host, shared by its render threads
-  KeptFrames* kept = nullptr;
-};
+} // namespace
 
 // Renders the frames of `share` on the job's render threads of `host`
 // (minihost/render/render_queue.h), writes their PNG files when asked as
@@ -319,54 +173,11 @@ void RenderShare(minihost::Host& host, const Job& job, const FrameShare& share, 
   if (options.render_threads > 1) CheckHostBalanced(host, "the render");
 }
 
-// The video, started by the first frame (whose size it takes); frames come in order.
-class VideoFeed {
- public:
-  VideoFeed(std::string ffmpeg, VideoFormat format, bool frames_have_alpha, std::filesystem::path file,
-            double frame_rate, std::string x264_preset)
-      : ffmpeg_(std::move(ffmpeg)),
-        format_(format),
-        frames_have_alpha_(frames_have_alpha),
-        file_(std::move(file)),
-        frame_rate_(frame_rate),
-        x264_preset_(std::move(x264_preset)) {}
-
-  void Add(const PF_EffectWorld& frame) {
-    if (!writer_)
-      writer_.emplace(ffmpeg_, format_, frames_have_alpha_, file_, frame.width, frame.height, frame_rate_,
-                      x264_preset_);
-    writer_->WriteFrame(frame);
-  }
-  std::optional<std::filesystem::path> Finish() {
-    if (!writer_) return std::nullopt;
-    writer_->Finish();
-    return writer_->output();
-  }
-
- private:
-  std::string ffmpeg_;
-  VideoFormat format_;
-  bool frames_have_alpha_;
-  std::filesystem::path file_;
-  double frame_rate_;
-  std::string x264_preset_;
-  std::optional<VideoWriter> writer_;
-};
+namespace {
 
 // Renders the job on `host`, set up already.
 void RenderInThisProcess(minihost::Host& host, const Job& job, VideoFeed* video, Progress& progress) {
-  class Sink : public FrameSink {
-   public:
-    Sink(VideoFeed* video, Progress& progress) : video_(video), progress_(progress) {}
-    void FrameRendered(int /*frame*/, const PF_EffectWorld& world) override {
-      if (video_ != nullptr) video_->Add(world);
-      progress_.FrameDone();
-    }
-
-   private:
-    VideoFeed* video_;
-    Progress& progress_;
-  } sink(video, progress);
+  FeedAndCount sink(video, progress);
   RenderShare(host, job, WholeRange(job.frames), sink);
 }
 
@@ -379,7 +190,7 @@ void RenderInWorkers(const Job& job, int workers, VideoFeed* video, Progress& pr
     std::ostringstream unsaid;
     minihost::Host host;
     host.pixel_threads = job.pixel_threads;
-    PrepareHost(host, job.request, job.document, job.setup, unsaid);
+    PrepareHost(host, job.request.module_path, job.document, job.setup, job.request.press_button, unsaid);
     RenderShare(host, job, share, sink);
   };
   WorkerEvents events;
@@ -395,55 +206,6 @@ void RenderInWorkers(const Job& job, int workers, VideoFeed* video, Progress& pr
     };
   }
   RunRenderWorkers(job.frames, workers, body, events);
-}
-
-// The options' own ranges and combinations, before the scene is read.
-void CheckOptions(const RenderRequest& request) {
-  if (request.downsample < 1 || request.downsample > kMaxDownsample)
-    throw InputError("--downsample " + std::to_string(request.downsample) + ": expected a whole number from 1 to " +
-                     std::to_string(kMaxDownsample));
-  if (request.jobs < 1 || request.jobs > kMaxJobs)
-    throw InputError("--jobs " + std::to_string(request.jobs) + ": expected a whole number from 1 to " +
-                     std::to_string(kMaxJobs));
-  if (request.render_threads && (*request.render_threads < 1 || *request.render_threads > kMaxRenderThreads))
-    throw InputError("--render-threads " + std::to_string(*request.render_threads) +
-                     ": expected a whole number from 1 to " + std::to_string(kMaxRenderThreads));
-  if (!request.write_frames && request.video == VideoFormat::kNone)
-    throw InputError("--frames-out none with --video none: there is nothing to write");
-}
-
-void CheckVideoPreset(const RenderRequest& request, std::optional<VideoFormat> requested_video) {
-  if (!request.video_preset) return;
-  if (!IsX264Preset(*request.video_preset)) {
-    std::string presets;
-    for (const std::string_view preset : kX264Presets) presets += (presets.empty() ? "" : ", ") + std::string(preset);
-    throw InputError("--video-preset " + ShownText(*request.video_preset) +
-                     ": expected one of x264's presets: " + presets);
-  }
-  if (requested_video && *requested_video != VideoFormat::kMp4)
-    throw InputError(
-        "--video-preset " + *request.video_preset + ": a preset is for an mp4 video, and --video is " +
-        (*requested_video == VideoFormat::kNone ? std::string("none") : std::string(VideoExtension(*requested_video))));
-}
-
-// Throws InputError when the encoder of `format` refuses frames of the size
-// `frame_size` gives at the request's downsample, before anything renders,
-// naming the downsample that fits when one does.
-void CheckVideoFrameSize(VideoFormat format, const RenderRequest& request,
-                         const std::function<VideoSize(int downsample)>& frame_size) {
-  const VideoSize size = frame_size(request.downsample);
-  const VideoSize piped = VideoFrameSize(format, size.width, size.height);
-  const auto refusal = VideoFrameRefusal(format, piped);
-  if (!refusal) return;
-  std::string remedy;
-  for (int downsample = request.downsample + 1; downsample <= kMaxDownsample && remedy.empty(); ++downsample) {
-    const VideoSize smaller = frame_size(downsample);
-    if (!VideoFrameRefusal(format, VideoFrameSize(format, smaller.width, smaller.height)))
-      remedy = "--downsample " + std::to_string(downsample) + " makes them fit, or ";
-  }
-  throw InputError("cannot write the " + std::string(VideoExtension(format)) + " video: its frames would be " +
-                   std::to_string(piped.width) + " x " + std::to_string(piped.height) + " pixels, and " + *refusal +
-                   "; " + remedy + "--video none writes the PNG frames alone");
 }
 
 // The size of the frames the run writes at `downsample`: the composition's,
@@ -518,7 +280,7 @@ void HandleEarlierFrames(const Job& job, std::ostream& notes) {
 void PrepareSceneHost(minihost::Host& host, const RenderRequest& request, std::ostream& notes) {
   const SceneDocument document = LoadDocument(request);
   const SceneSetup setup = WithSceneSource(document, [&] { return ReadSceneSetup(document.json, document.dir); });
-  PrepareHost(host, request, document, setup, notes);
+  PrepareHost(host, request.module_path, document, setup, request.press_button, notes);
 }
 
 int RenderThreadsFor(const RenderRequest& request, int cores) {
@@ -526,33 +288,90 @@ int RenderThreadsFor(const RenderRequest& request, int cores) {
   return std::clamp(cores / std::max(request.jobs, 1), 1, kMaxRenderThreads);
 }
 
+std::optional<VideoFormat> CheckRenderOptions(const RenderRequest& request) {
+  if (request.downsample < 1 || request.downsample > kMaxDownsample)
+    throw InputError("--downsample " + std::to_string(request.downsample) + ": expected a whole number from 1 to " +
+                     std::to_string(kMaxDownsample));
+  if (request.jobs < 1 || request.jobs > kMaxJobs)
+    throw InputError("--jobs " + std::to_string(request.jobs) + ": expected a whole number from 1 to " +
+                     std::to_string(kMaxJobs));
+  if (request.render_threads && (*request.render_threads < 1 || *request.render_threads > kMaxRenderThreads))
+    throw InputError("--render-threads " + std::to_string(*request.render_threads) +
+                     ": expected a whole number from 1 to " + std::to_string(kMaxRenderThreads));
+  if (!request.write_frames && request.video == VideoFormat::kNone)
+    throw InputError("--frames-out none with --video none: there is nothing to write");
+  const std::optional<VideoFormat> requested_video = RequestedVideo(request);
+  if (request.video_preset) {
+    if (!IsX264Preset(*request.video_preset)) {
+      std::string presets;
+      for (const std::string_view preset : kX264Presets) presets += (presets.empty() ? "" : ", ") + std::string(preset);
+      throw InputError("--video-preset " + ShownText(*request.video_preset) +
+                       ": expected one of x264's presets: " + presets);
+    }
+    if (requested_video && *requested_video != VideoFormat::kMp4)
+      throw InputError("--video-preset " + *request.video_preset + ": a preset is for an mp4 video, and --video is " +
+                       (*requested_video == VideoFormat::kNone ? std::string("none")
+                                                               : std::string(VideoExtension(*requested_video))));
+  }
+  return requested_video;
+}
+
+FrameRange JobFrames(const RenderRequest& request, const SceneSetup& setup) {
+  std::optional<FrameRange> requested;
+  if (request.frames) requested = ParseFrameRange(*request.frames);
+  return FramesToRender(requested ? &*requested : nullptr, request.frames.value_or(""),
+                        minihost::FrameCount(setup.comp), setup.comp.frame_rate);
+}
+
+std::filesystem::path OutputDir(const RenderRequest& request, const SceneDocument& document) {
+  return request.output_dir.empty() ? std::filesystem::path("out") / document.name : request.output_dir;
+}
+
+std::filesystem::path VideoFile(const RenderRequest& request, const SceneDocument& document, VideoFormat format) {
+  return request.video_file.value_or(OutputDir(request, document) /
+                                     (document.name + "." + std::string(VideoExtension(format))));
+}
+
+void FeedAndCount::FrameRendered(int /*frame*/, const PF_EffectWorld& world) {
+  if (video_ != nullptr) video_->Add(world);
+  progress_.FrameDone();
+}
+
+bool FramesHaveAlpha(const RenderRequest& request, const SceneSetup& setup) {
+  return setup.comp.transparent || request.output == FrameOutput::kLayer;
+}
+
+void CheckVideoFrameSize(VideoFormat format, const RenderRequest& request,
+                         const std::function<VideoSize(int downsample)>& frame_size) {
+  const VideoSize size = frame_size(request.downsample);
+  const VideoSize piped = VideoFrameSize(format, size.width, size.height);
+  const auto refusal = VideoFrameRefusal(format, piped);
+  if (!refusal) return;
+  std::string remedy;
+  for (int downsample = request.downsample + 1; downsample <= kMaxDownsample && remedy.empty(); ++downsample) {
+    const VideoSize smaller = frame_size(downsample);
+    if (!VideoFrameRefusal(format, VideoFrameSize(format, smaller.width, smaller.height)))
+      remedy = "--downsample " + std::to_string(downsample) + " makes them fit, or ";
+  }
+  throw InputError("cannot write the " + std::string(VideoExtension(format)) + " video: its frames would be " +
+                   std::to_string(piped.width) + " x " + std::to_string(piped.height) + " pixels, and " + *refusal +
+                   "; " + remedy + "--video none writes the PNG frames alone");
+}
+
 RenderReport RunRenderJob(const RenderRequest& request, std::ostream& notes) {
   // Everything is checked before a folder or a file is made: the options, the
   // scene, the host set up as the render's (every value, popup, button and UI
   // update), the frames, the video and the places the files go.
-  CheckOptions(request);
-  const std::optional<VideoFormat> requested_video = RequestedVideo(request);
-  CheckVideoPreset(request, requested_video);
+  const std::optional<VideoFormat> requested_video = CheckRenderOptions(request);
   const SceneDocument document = LoadDocument(request);
   const SceneSetup setup = WithSceneSource(document, [&] { return ReadSceneSetup(document.json, document.dir); });
   NoteMissingCharacters(document, setup, notes);
   NoteReplacedInstances(document, setup, notes);
-  std::optional<FrameRange> requested;
-  if (request.frames) requested = ParseFrameRange(*request.frames);
   KeptFrames kept;
-  Job job{request,
-          document,
-          setup,
-          FramesToRender(requested ? &*requested : nullptr, request.frames.value_or(""),
-                         minihost::FrameCount(setup.comp), setup.comp.frame_rate),
-          request.output_dir.empty() ? std::filesystem::path("out") / document.name : request.output_dir,
-          1,
-          1,
-          &kept};
+  Job job{request, document, setup, JobFrames(request, setup), OutputDir(request, document), 1, 1, &kept};
   std::string ffmpeg;
   const VideoFormat video_format = ChooseVideo(request, requested_video, &ffmpeg, notes);
-  const std::filesystem::path video_file =
-      request.video_file.value_or(job.dir / (document.name + "." + std::string(VideoExtension(video_format))));
+  const std::filesystem::path video_file = VideoFile(request, document, video_format);
   // A fault plan counts the uses of a call in one host: it runs in one
   // process, on one render thread. The cores left over by the processes'
   // render threads go to their pixel services.
@@ -569,7 +388,7 @@ RenderReport RunRenderJob(const RenderRequest& request, std::ostream& notes) {
   if (video_format != VideoFormat::kNone && request.output == FrameOutput::kComp)
     CheckVideoFrameSize(video_format, request,
                         [&](int downsample) { return WrittenFrameSize(*host, job, downsample); });
-  PrepareHost(*host, request, document, setup, notes);
+  PrepareHost(*host, request.module_path, document, setup, request.press_button, notes);
   if (!request.output_layer.empty())
     NamedLayer(*host, request.output_layer, "--output layer:" + ShownText(request.output_layer));
   CheckLayerFrames(*host, job);
@@ -590,8 +409,7 @@ RenderReport RunRenderJob(const RenderRequest& request, std::ostream& notes) {
     if (request.save_project) SaveProject(host->project(), *request.save_project);
 
     if (video_format != VideoFormat::kNone) {
-      const bool frames_have_alpha = setup.comp.transparent || request.output == FrameOutput::kLayer;
-      video.emplace(ffmpeg, video_format, frames_have_alpha, video_file, setup.comp.frame_rate,
+      video.emplace(ffmpeg, video_format, FramesHaveAlpha(request, setup), video_file, setup.comp.frame_rate,
                     request.video_preset.value_or(std::string(kDefaultX264Preset)));
     }
     Progress progress(request.progress_out != nullptr ? *request.progress_out : std::cerr, request.progress,
@@ -643,9 +461,7 @@ int RenderCommand(const RenderRequest& request, bool quiet, std::ostream& out, s
     if (report.video) out << "wrote " << report.video->string() << "\n";
     return kExitOk;
   } catch (...) {
-    const FailureReport failure = ReportCurrentException();
-    err << "ravelline-render: " << failure.message << "\n";
-    return failure.exit_code;
+    return ReportFailure(err);
   }
 }
 

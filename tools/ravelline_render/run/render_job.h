@@ -12,6 +12,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -19,7 +20,13 @@
 
 #include "minihost/host.h"
 #include "tools/ravelline_render/output/progress.h"
+#include "tools/ravelline_render/output/video_feed.h"
 #include "tools/ravelline_render/output/video_output.h"
+#include "tools/ravelline_render/run/frame_range.h"
+#include "tools/ravelline_render/run/kept_frames.h"
+#include "tools/ravelline_render/run/render_workers.h"
+#include "tools/ravelline_render/scene/scene_document.h"
+#include "tools/ravelline_render/scene/scene_project.h"
 
 namespace ravelline_render {
 
@@ -79,6 +86,65 @@ void PrepareSceneHost(minihost::Host& host, const RenderRequest& request, std::o
 // fill_color_notes.h). Throws InputError, ModuleCommandError, RenderError or
 // ReportedFailure.
 RenderReport RunRenderJob(const RenderRequest& request, std::ostream& notes);
+
+// ---- The parts of a render that a batch's rows share (batch_job.h).
+
+// Checks the request's options before any scene is read; returns the video
+// format asked for (RequestedVideo). Throws InputError.
+std::optional<VideoFormat> CheckRenderOptions(const RenderRequest& request);
+// The video format asked for: --video's, or the one --video-file's extension
+// names. Throws InputError.
+std::optional<VideoFormat> RequestedVideo(const RenderRequest& request);
+// The video format to write: the one asked for, or mp4 by default; none
+// when ffmpeg or the encoder the format needs is missing (said in one line in
+// `notes`). Without PNG frames there is nothing else to write, so a missing
+// one is a RenderError then. Sets `ffmpeg` to the program found.
+VideoFormat ChooseVideo(const RenderRequest& request, std::optional<VideoFormat> requested, std::string* ffmpeg,
+                        std::ostream& notes);
+// The frames the request renders of the scene. Throws InputError.
+FrameRange JobFrames(const RenderRequest& request, const SceneSetup& setup);
+// Where the frames go: -o's directory, or out/<scene name>.
+std::filesystem::path OutputDir(const RenderRequest& request, const SceneDocument& document);
+// The video's file: --video-file, or DIR/<scene name>.<format>.
+std::filesystem::path VideoFile(const RenderRequest& request, const SceneDocument& document, VideoFormat format);
+
+// Throws InputError when the encoder of `format` refuses frames of the size
+// `frame_size` gives at the request's downsample (encoder_limits.h), before
+// anything renders, naming the downsample that fits when one does.
+void CheckVideoFrameSize(VideoFormat format, const RenderRequest& request,
+                         const std::function<VideoSize(int downsample)>& frame_size);
+
+// Whether the frames carry alpha: a transparent composition's, or the
+// effect's own output (--output layer).
+bool FramesHaveAlpha(const RenderRequest& request, const SceneSetup& setup);
+
+// What a run renders and where it goes, as read and checked once.
+struct Job {
+  const RenderRequest& request;
+  const SceneDocument& document;
+  const SceneSetup& setup;
+  FrameRange frames;
+  std::filesystem::path dir;
+  int render_threads = 1;     // in each process
+  int pixel_threads = 1;      // of each process's host, shared by its render threads
+  KeptFrames* kept = nullptr; // counts the frame files written whole, when given
+};
+
+// Frames in order into the video (none: null) and counted by the progress.
+class FeedAndCount : public FrameSink {
+ public:
+  FeedAndCount(VideoFeed* video, Progress& progress) : video_(video), progress_(progress) {}
+  void FrameRendered(int frame, const PF_EffectWorld& world) override;
+
+ private:
+  VideoFeed* video_;
+  Progress& progress_;
+};
+
+// Renders the frames of `share` on the job's render threads of `host` (set
+// up for the job's scene), writes their PNG files when asked as each is done,
+// and hands them to `sink` in the share's order. Throws as RunRenderJob does.
+void RenderShare(minihost::Host& host, const Job& job, const FrameShare& share, FrameSink& sink);
 
 // Runs the render and turns every failure into one line on `err` and the
 // exit code (kExitBadInput, kExitFailed). Prints what it wrote on `out`

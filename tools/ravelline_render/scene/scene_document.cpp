@@ -197,12 +197,15 @@ std::string NoSuchLayerText(const Json& document, const std::string& typed) {
 } // namespace
 
 void ApplyOverride(SceneDocument& document, std::string_view assignment) {
-  const std::string given(assignment);
-  const std::string shown = "--set " + ShownText(given);
+  const std::string shown = "--set " + ShownText(assignment);
   const size_t equals = assignment.find('=');
   if (equals == std::string_view::npos || equals == 0) throw InputError(shown + ": expected ID=VALUE or a.b.c=VALUE");
-  std::string_view target = assignment.substr(0, equals);
-  const std::string_view value_text = assignment.substr(equals + 1);
+  ApplyOverrideValue(document, assignment.substr(0, equals), Json(std::string(assignment.substr(equals + 1))), true,
+                     shown);
+}
+
+void ApplyOverrideValue(SceneDocument& document, std::string_view target, const Json& given, bool typed,
+                        const std::string& shown) {
   const bool layered = document.json.contains("layers");
   if (layered && target.find('.') == std::string_view::npos)
     throw InputError(shown +
@@ -212,16 +215,23 @@ void ApplyOverride(SceneDocument& document, std::string_view assignment) {
   if (keys.size() > kMaxOverridePathDepth)
     throw InputError(shown + ": the path has more than " + std::to_string(kMaxOverridePathDepth) + " keys");
 
-  if (TooDeepAt(value_text, kMaxSceneDepth) != std::string_view::npos)
-    throw InputError(shown + ": the value nests deeper than " + std::to_string(kMaxSceneDepth) + " levels");
-  Json value;
-  bool parsed = true;
-  try {
-    value = Json::parse(value_text.begin(), value_text.end());
-  } catch (const Json::exception&) {
-    parsed = false;
+  Json value = given;
+  bool parsed = false; // a typed value read as JSON
+  std::string_view value_text;
+  if (typed) {
+    value_text = given.get_ref<const std::string&>();
+    if (TooDeepAt(value_text, kMaxSceneDepth) != std::string_view::npos)
+      throw InputError(shown + ": the value nests deeper than " + std::to_string(kMaxSceneDepth) + " levels");
+    try {
+      value = Json::parse(value_text.begin(), value_text.end());
+      parsed = true;
+    } catch (const Json::exception&) {
+      value = given; // not JSON: the text itself
+    }
+    if (IsTextKey(keys.back())) value = given; // text as typed, quotes included
+  } else if (!value.is_string() && !value.is_object() && !value.is_array() && IsTextKey(keys.back())) {
+    value = Json(value.dump()); // a number or a switch given for text: its JSON text
   }
-  if (!parsed || IsTextKey(keys.back())) value = Json(std::string(value_text)); // the text itself
 
   Json* node = &document.json;
   std::string walked; // the path so far, written as the scene's errors write paths
@@ -265,7 +275,7 @@ void ApplyOverride(SceneDocument& document, std::string_view assignment) {
     if (const auto twice = FirstDuplicateKey(value_text, walked))
       throw InputError(shown + ": " + DuplicateKeyText(*twice));
   }
-  document.overrides.push_back(SceneOverride{walked, given, root.empty() ? walked : root});
+  document.overrides.push_back(SceneOverride{walked, shown, root.empty() ? walked : root});
 }
 
 namespace {
@@ -286,7 +296,7 @@ bool IsOverridden(const SceneDocument& document, const std::string& path) {
 
 std::string SceneValueSource(const SceneDocument& document, const std::string& path) {
   const SceneOverride* override = CoveringOverride(document, path);
-  const std::string source = override != nullptr ? "--set " + ShownText(override->assignment) : document.source;
+  const std::string source = override != nullptr ? override->origin : document.source;
   return path.empty() ? source : source + ": " + path;
 }
 

@@ -18,8 +18,8 @@ constexpr size_t kMaxSceneBytes = 16 * 1024 * 1024;
 constexpr int kMaxSceneDepth = 32;
 
 struct SceneOverride {
-  std::string path;       // as errors write it: "effect.OPACITY", "layer.text", layer["odd key"]
-  std::string assignment; // as given: "OPACITY=50"
+  std::string path;   // as errors write it: "effect.OPACITY", "layer.text", layer["odd key"]
+  std::string origin; // what errors name: "--set OPACITY=50", or "rows.csv: row 3, column OPACITY"
   // What the override put into the document: the value at `path`, or the
   // first object on the way to it that the document did not hold ("layr"
   // for "layr.text=Hi" in a scene without "layr"). Errors at or below it name
@@ -51,6 +51,11 @@ SceneDocument LoadSceneFile(const std::filesystem::path& path);
 // for an assignment without "=", a path through something that is not an
 // object, and, in a scene of layers, a first key that names neither.
 void ApplyOverride(SceneDocument& document, std::string_view assignment);
+// Sets the value at `target` ("ID" or "a.b.c", as before --set's "=") to
+// `value`: JSON text or text when `typed` (as --set's VALUE), a JSON value
+// as it stands otherwise. Errors name `origin`. Throws InputError.
+void ApplyOverrideValue(SceneDocument& document, std::string_view target, const Json& value, bool typed,
+                        const std::string& origin);
 
 // Whether the value at `path` was put there by a --set override.
 bool IsOverridden(const SceneDocument& document, const std::string& path);

@@ -1,4 +1,4 @@
-#include "tools/ravelline_render/message_writer.h"
+#include "tools/ravelline_render/output/message_writer.h"
 
 #include <string_view>
 

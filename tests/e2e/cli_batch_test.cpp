@@ -1,0 +1,170 @@
+// ravelline-render TEMPLATE --data ROWS: one output per row, each what the
+// same template with the row's values as --set writes; every row checked
+// before anything is written; names from the rows that stay in their folder
+// and never clash; a rerun that renders only what is not complete.
+#include <gtest/gtest.h>
+
+#include "batch_fixtures.h"
+
+namespace {
+
+using ravelline_test::ExpectSameFiles;
+using ravelline_test::kSpeakerRows;
+using ravelline_test::RunTool;
+using ravelline_test::ScratchDir;
+using ravelline_test::TemplateArgs;
+using ravelline_test::ToolRun;
+using ravelline_test::TreeFiles;
+
+ToolRun RunBatch(const ScratchDir& scratch, const std::string& rows_file, std::vector<std::string> more) {
+  std::vector<std::string> args = TemplateArgs();
+  args.insert(args.end(), {"--data", (scratch / rows_file).string(), "-o", (scratch / "out/{name}").string()});
+  args.insert(args.end(), more.begin(), more.end());
+  return RunTool(args, scratch);
+}
+
+TEST(CliBatchTest, EachRowWritesWhatTheTemplateWithItsValuesWrites) {
+  ScratchDir scratch;
+  scratch.Write("rows.csv", kSpeakerRows);
+  const std::string video = ravelline_test::VideoFormatHere();
+  const ToolRun batch = RunBatch(scratch, "rows.csv", {"--video", video});
+  ASSERT_EQ(batch.exit_code, 0) << batch.err;
+  EXPECT_NE(batch.out.find("rendered 4 rows"), std::string::npos) << batch.out;
+
+  struct Row {
+    std::string name, title, subtitle, delay;
+  };
+  const std::vector<Row> rows{{"ada", "Ada Lovelace", "Analyst", "2"},
+                              {"grace", "Grace Hopper", "Rear admiral, compilers", "3"},
+                              {"katherine j", "Katherine Johnson", "Trajectories", "1"},
+                              {"edsger", "Edsger Dijkstra", "Shortest \"paths\"", "4"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> args = TemplateArgs();
+    args.insert(args.end(), {"--set", "title.text=" + row.title, "--set", "subtitle.text=" + row.subtitle, "--set",
+                             "title.DELAY_FRAMES=" + row.delay, "-o", (scratch / ("one/" + row.name)).string(),
+                             "--video", video, "-q"});
+    const ToolRun one = RunTool(args, scratch);
+    ASSERT_EQ(one.exit_code, 0) << one.err;
+    ExpectSameFiles(scratch / ("out/" + row.name), scratch / ("one/" + row.name));
+  }
+}
+
+TEST(CliBatchTest, JsonRowsAndVideoNamesFromTheRow) {
+  ScratchDir scratch;
+  scratch.Write("rows.json", R"([{"id": "a", "title.text": "2025", "title.DELAY_FRAMES": 2},
+                                  {"id": "b", "title.text": "Zed", "subtitle.fill_color": "#ff0000"}])");
+  std::vector<std::string> args = TemplateArgs("1-2");
+  args.insert(args.end(), {"--data", (scratch / "rows.json").string(), "--video", "gif", "--video-file",
+                           (scratch / "videos/{id}.gif").string(), "--frames-out", "none", "-q"});
+  const ToolRun run = RunTool(args, scratch);
+  if (ravelline_test::FfmpegOnPath().empty()) GTEST_SKIP() << "ffmpeg is not on PATH";
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const auto files = TreeFiles(scratch / "videos");
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_TRUE(files.count("a.gif") && files.count("b.gif"));
+  EXPECT_NE(files.at("a.gif"), files.at("b.gif"));
+}
+
+TEST(CliBatchTest, EveryBadRowIsNamedAndNothingIsWritten) {
+  struct Case {
+    std::string rows;
+    std::vector<std::string> lines; // in the error output, in order
+  };
+  const std::vector<Case> cases{
+      {"name,title.DELAY_FRAMES\nada,2\ngrace,many\nedsger,1e9\n",
+       {"rows.csv: row 2 (line 3), column title.DELAY_FRAMES: layers[0].effects[0].DELAY_FRAMES:",
+        "rows.csv: row 3 (line 4), column title.DELAY_FRAMES:", "2 of 3 rows are bad; nothing was rendered"}},
+      {"name,title.text\n..,x\nok,y\n", {"rows.csv: row 1 (line 2), column name: .. cannot name a file"}},
+      {"name,title.text\n../../etc,x\n", {"column name: ../../etc: a name may not hold a path separator"}},
+      {"name,title.text\n,x\n", {"column name: an empty cell cannot name a file"}},
+      {"name,title.font\nada,No Such Font Family\n", {"rows.csv: row 1 (line 2), column title.font:"}},
+      {"name,title.OPACTIY\nada,5\n", {"rows.csv: row 1 (line 2), column title.OPACTIY:"}},
+      {"name,titel\nada,x\n", {"the column titel names no scene value"}},
+      {"name,title.text\nada,x\nada,y\n", {"rows.csv: rows 1 and 2 both write"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows);
+    ScratchDir scratch;
+    scratch.Write("rows.csv", c.rows);
+    const ToolRun run = RunBatch(scratch, "rows.csv", {});
+    EXPECT_EQ(run.exit_code, 2) << run.err;
+    size_t at = 0;
+    for (const std::string& line : c.lines) {
+      const size_t found = run.err.find(line, at);
+      EXPECT_NE(found, std::string::npos) << line << "\nin:\n" << run.err;
+      if (found != std::string::npos) at = found;
+    }
+    EXPECT_FALSE(std::filesystem::exists(scratch / "out")) << "an output was written";
+  }
+}
+
+TEST(CliBatchTest, ARerunRendersOnlyWhatIsNotCompleteAndForceRendersAll) {
+  ScratchDir scratch;
+  scratch.Write("rows.csv", kSpeakerRows);
+  ASSERT_EQ(RunBatch(scratch, "rows.csv", {"--video", "none", "-q"}).exit_code, 0);
+  const auto first = TreeFiles(scratch / "out");
+  // A batch stopped in the middle of a row: one frame missing, one half written.
+  std::filesystem::remove(scratch / "out/grace" / ravelline_test::FrameName(3));
+  scratch.Write("out/grace/" + ravelline_test::FrameName(3) + ".partial", "half a frame");
+  const auto stamp = std::filesystem::last_write_time(scratch / "out/ada" / ravelline_test::FrameName(1));
+
+  const ToolRun rerun = RunBatch(scratch, "rows.csv", {"--video", "none"});
+  ASSERT_EQ(rerun.exit_code, 0) << rerun.err;
+  EXPECT_NE(rerun.out.find("skipped 3 rows whose outputs are complete"), std::string::npos) << rerun.out;
+  EXPECT_NE(rerun.out.find("rendered 1 row"), std::string::npos) << rerun.out;
+  EXPECT_TRUE(TreeFiles(scratch / "out") == first);
+  EXPECT_EQ(std::filesystem::last_write_time(scratch / "out/ada" / ravelline_test::FrameName(1)), stamp);
+
+  const ToolRun forced = RunBatch(scratch, "rows.csv", {"--video", "none", "--force"});
+  ASSERT_EQ(forced.exit_code, 0) << forced.err;
+  EXPECT_NE(forced.out.find("rendered 4 rows"), std::string::npos) << forced.out;
+  EXPECT_TRUE(TreeFiles(scratch / "out") == first);
+}
+
+TEST(CliBatchTest, OptionsThatDoNotFitABatch) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+      {{"--jobs", "2"}, "--jobs with --data"},
+      {{"--save-project", "x.json"}, "--save-project with --data or --farm"},
+      {{"--retries", "3"}, "--retries is for --farm slurm"},
+      {{"--video-file", "out/{nam}.mp4"}, "{nam} names no column of"},
+  };
+  for (const auto& [more, message] : cases) {
+    ScratchDir scratch;
+    scratch.Write("rows.csv", kSpeakerRows);
+    const ToolRun run = RunBatch(scratch, "rows.csv", more);
+    EXPECT_EQ(run.exit_code, 2) << run.err;
+    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+  }
+}
+
+} // namespace
+
+namespace {
+
+// --farm slurm --dry-run needs no cluster: it prints the script and the
+// sbatch calls, and writes nothing.
+TEST(CliBatchTest, AFarmDryRunPrintsWhatItWouldSubmitAndWritesNothing) {
+  ScratchDir scratch;
+  scratch.Write("rows.csv", "name,title.text\nada,$(touch pwned)\ngrace,'; rm -rf ~ #\n");
+  std::vector<std::string> args = TemplateArgs("1-60");
+  args.insert(args.end(), {"--data", (scratch / "rows.csv").string(), "-o", (scratch / "out/{name}").string(), "--farm",
+                           "slurm", "--dry-run", "--chunk-frames", "20", "--farm-args", "--partition=render  --time=30",
+                           "--video", ravelline_test::VideoFormatHere()});
+  const ToolRun run = RunTool(args, scratch);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("exec \"$1\" --farm-task \"$2\" --task \"$SLURM_ARRAY_TASK_ID\""), std::string::npos)
+      << run.out;
+  // Two rows in three ranges each: six renders, then their joins when there is a video.
+  EXPECT_NE(run.out.find("--array=0-5 --partition=render --time=30 "), std::string::npos) << run.out;
+  if (ravelline_test::VideoFormatHere() != "none") {
+    EXPECT_NE(run.out.find("--array=6-7 '--dependency=afterok:<the job above>'"), std::string::npos) << run.out;
+  }
+  // No cell reaches the script or the calls: the tasks read them from the plan.
+  EXPECT_EQ(run.out.find("pwned"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("rm -rf"), std::string::npos) << run.out;
+  EXPECT_FALSE(std::filesystem::exists(scratch / "out"));
+  EXPECT_FALSE(std::filesystem::exists(scratch / "pwned"));
+}
+
+} // namespace

@@ -1,0 +1,87 @@
+#include "tools/ravelline_render/farm/farm_plan.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "minihost/shown_text.h"
+#include "tools/ravelline_render/base/tool_errors.h"
+
+namespace ravelline_render {
+namespace {
+
+using Json = nlohmann::json;
+
+Json TaskJson(const FarmTask& task) {
+  return Json{{"kind", task.kind == FarmTaskKind::kJoin ? "join" : "render"},
+              {"row", task.row},
+              {"first", task.frames.first},
+              {"last", task.frames.last},
+              {"range", task.range},
+              {"frames_dir", task.frames_dir.string()}};
+}
+
+FarmTask TaskOf(const Json& json) {
+  FarmTask task;
+  task.kind = json.at("kind").get<std::string>() == "join" ? FarmTaskKind::kJoin : FarmTaskKind::kRender;
+  task.row = json.at("row").get<size_t>();
+  task.frames = FrameRange{json.at("first").get<int>(), json.at("last").get<int>()};
+  task.range = json.at("range").get<bool>();
+  task.frames_dir = json.at("frames_dir").get<std::string>();
+  return task;
+}
+
+} // namespace
+
+std::string FarmTaskText(const FarmTask& task, const std::string& place) {
+  const std::string frames = "frames " + std::to_string(task.frames.first) + "-" + std::to_string(task.frames.last);
+  if (task.kind == FarmTaskKind::kJoin) return "the join of " + (place.empty() ? std::string("the scene") : place);
+  return place.empty() ? frames : place + ", " + frames;
+}
+
+void WriteFarmPlan(const FarmPlan& plan, const std::filesystem::path& path) {
+  Json tasks = Json::array();
+  for (const FarmTask& task : plan.tasks) tasks.push_back(TaskJson(task));
+  const Json json{{"arguments", plan.arguments},
+                  {"directory", plan.directory.string()},
+                  {"module", plan.module.string()},
+                  {"data", plan.data ? Json(plan.data->string()) : Json()},
+                  {"tasks", tasks}};
+  const std::filesystem::path unfinished = path.string() + ".partial";
+  {
+    std::ofstream file(unfinished, std::ios::binary | std::ios::trunc);
+    file << json.dump(1) << "\n";
+    if (!file.flush()) throw RenderError("cannot write " + minihost::ShownName(unfinished.string()));
+  }
+  std::error_code ec;
+  std::filesystem::rename(unfinished, path, ec);
+  if (ec) throw RenderError("cannot name " + minihost::ShownName(path.string()) + ": " + ec.message());
+}
+
+FarmPlan ReadFarmPlan(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw InputError("--farm-task " + minihost::ShownName(path.string()) + ": cannot open the plan");
+  std::ostringstream text;
+  text << file.rdbuf();
+  try {
+    const Json json = Json::parse(text.str());
+    FarmPlan plan;
+    plan.arguments = json.at("arguments").get<std::vector<std::string>>();
+    plan.directory = json.at("directory").get<std::string>();
+    plan.module = json.at("module").get<std::string>();
+    if (!json.at("data").is_null()) plan.data = json.at("data").get<std::string>();
+    for (const Json& task : json.at("tasks")) plan.tasks.push_back(TaskOf(task));
+    return plan;
+  } catch (const Json::exception& e) {
+    throw InputError("--farm-task " + minihost::ShownName(path.string()) + ": not a farm plan: " + e.what());
+  }
+}
+
+std::vector<FrameRange> SplitFrames(const FrameRange& range, int chunk) {
+  std::vector<FrameRange> ranges;
+  for (int first = range.first; first <= range.last; first += chunk)
+    ranges.push_back(FrameRange{first, std::min(range.last, first + chunk - 1)});
+  return ranges;
+}
+
+} // namespace ravelline_render

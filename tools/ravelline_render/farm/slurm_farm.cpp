@@ -1,0 +1,417 @@
+#include "tools/ravelline_render/farm/slurm_farm.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "minihost/shown_text.h"
+#include "tools/ravelline_render/base/child_process.h"
+#include "tools/ravelline_render/base/tool_errors.h"
+#include "tools/ravelline_render/farm/slurm_commands.h"
+#include "tools/ravelline_render/run/batch_job.h"
+
+namespace ravelline_render {
+namespace {
+
+constexpr const char* kJobName = "ravelline";
+
+struct SlurmPrograms {
+  std::string sbatch, scontrol, scancel;
+};
+
+SlurmPrograms FindSlurm(const std::string& search_path, bool dry_run) {
+  SlurmPrograms programs{FindProgram("sbatch", search_path), FindProgram("scontrol", search_path),
+                         FindProgram("scancel", search_path)};
+  if (dry_run) {
+    if (programs.sbatch.empty()) programs.sbatch = "sbatch";
+    return programs;
+  }
+  for (const auto& [name, path] : {std::pair{"sbatch", programs.sbatch}, std::pair{"scontrol", programs.scontrol},
+                                   std::pair{"scancel", programs.scancel}}) {
+    if (path.empty()) throw InputError(std::string("--farm slurm: ") + name + " is not on PATH");
+  }
+  return programs;
+}
+
+// The folder that holds every output: the deepest common folder of them all
+// (a row's frames are its folder, so a scene's own).
+std::filesystem::path OutputsFolder(const std::vector<const BatchRow*>& rows) {
+  if (rows.size() == 1 && rows.front()->outputs.frames)
+    return std::filesystem::absolute(rows.front()->outputs.dir).lexically_normal();
+  std::optional<std::filesystem::path> common;
+  for (const BatchRow* row : rows) {
+    for (const std::filesystem::path& output :
+         {row->outputs.frames ? row->outputs.dir : row->outputs.video.value_or(row->outputs.dir)}) {
+      const std::filesystem::path folder = std::filesystem::absolute(output).lexically_normal().parent_path();
+      if (!common) {
+        common = folder;
+        continue;
+      }
+      std::filesystem::path shared;
+      for (auto a = common->begin(), b = folder.begin(); a != common->end() && b != folder.end() && *a == *b; ++a, ++b)
+        shared /= *a;
+      common = shared;
+    }
+  }
+  return common.value_or(std::filesystem::current_path());
+}
+
+std::filesystem::path MakeFarmFolder(const std::filesystem::path& outputs) {
+  std::error_code ec;
+  std::filesystem::create_directories(outputs, ec);
+  std::string pattern = (outputs / ".ravelline-farm-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr)
+    throw RenderError("cannot make the farm's folder in " + minihost::ShownName(outputs.string()) + ": " +
+                      std::strerror(errno));
+  return pattern;
+}
+
+void WriteTextFile(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << text;
+  if (!file.flush()) throw RenderError("cannot write " + minihost::ShownName(path.string()));
+}
+
+// A task on the farm: where it is (job and array index) and how it goes.
+struct TaskRun {
+  std::string job;
+  int attempts = 1;
+  SlurmState state = SlurmState::kWaiting;
+  std::string log;
+};
+
+class Farm {
+ public:
+  Farm(SlurmPrograms programs, const FarmRequest& request, FarmPlan plan, std::vector<std::string> places,
+       std::filesystem::path folder, std::ostream& err, bool quiet)
+      : programs_(std::move(programs)),
+        request_(request),
+        plan_(std::move(plan)),
+        places_(std::move(places)),
+        folder_(std::move(folder)),
+        err_(err),
+        quiet_(quiet),
+        runs_(plan_.tasks.size()) {}
+
+  ~Farm() {
+    if (!finished_) CancelAll();
+  }
+
+  SbatchCall Call(const std::vector<int>& tasks, const std::string& dependency) const {
+    std::string exe = std::filesystem::canonical("/proc/self/exe").string();
+    return SbatchCall{programs_.sbatch,
+                      kJobName,
+                      plan_.directory.string(),
+                      SlurmPatternText((folder_ / "logs").string()) + "/%A_%a.log",
+                      ArraySpec(tasks),
+                      dependency,
+                      request_.sbatch_args,
+                      (folder_ / "task.sh").string(),
+                      {exe, (folder_ / "plan.json").string()}};
+  }
+
+  std::vector<int> Renders() const { return TasksOf(FarmTaskKind::kRender); }
+  std::vector<int> Joins() const { return TasksOf(FarmTaskKind::kJoin); }
+
+  // Submits every task, then waits for them all. Throws RenderError when a
+  // task fails for good.
+  void Run() {
+    Submit(Renders(), "");
+    if (!Joins().empty()) Submit(Joins(), "afterok:" + runs_[size_t(Renders().front())].job);
+    Watch();
+    finished_ = true;
+  }
+
+ private:
+  std::vector<int> TasksOf(FarmTaskKind kind) const {
+    std::vector<int> tasks;
+    for (size_t i = 0; i < plan_.tasks.size(); ++i) {
+      if (plan_.tasks[i].kind == kind) tasks.push_back(int(i));
+    }
+    return tasks;
+  }
+
+  std::string Submit(const std::vector<int>& tasks, const std::string& dependency) {
+    const ProgramOutput result = RunForOutput(SbatchArguments(Call(tasks, dependency)));
+    std::string job = result.out.substr(0, result.out.find_first_of(";\n"));
+    if (!ExitedWithZero(result.status) || job.empty() || job.find_first_not_of("0123456789") != std::string::npos)
+      throw RenderError("sbatch failed (" + WaitStatusText(result.status) + ")" +
+                        (LastLine(result.err).empty() ? std::string() : ": " + LastLine(result.err)));
+    for (const int task : tasks) {
+      TaskRun& run = runs_[size_t(task)];
+      run.job = job;
+      run.state = SlurmState::kWaiting;
+      run.log = (folder_ / "logs" / (job + "_" + std::to_string(task) + ".log")).string();
+    }
+    jobs_.insert(job);
+    return job;
+  }
+
+  // The scheduler's word on every job still followed.
+  std::map<std::pair<std::string, int>, SlurmJobRecord> Records() {
+    std::map<std::pair<std::string, int>, SlurmJobRecord> records;
+    for (const std::string& job : jobs_) {
+      const ProgramOutput result = RunForOutput({programs_.scontrol, "show", "job", "--oneliner", job});
+      if (!ExitedWithZero(result.status)) continue; // gone from the scheduler: the tasks are judged by their state
+      for (const SlurmJobRecord& record : ParseJobRecords(result.out)) {
+        const std::string array_job = record.array_job_id.empty() ? record.job_id : record.array_job_id;
+        for (const int task : record.array_tasks) records[{array_job, task}] = record;
+      }
+    }
+    return records;
+  }
+
+  void Watch() {
+    std::string shown;
+    while (true) {
+      const auto records = Records();
+      bool joins_blocked = false;
+      for (size_t task = 0; task < runs_.size(); ++task) {
+        TaskRun& run = runs_[task];
+        if (run.state == SlurmState::kDone || run.state == SlurmState::kFailed) continue;
+        const auto it = records.find({run.job, int(task)});
+        if (it == records.end()) {
+          if (++missing_[{run.job, int(task)}] < 5) continue; // not shown yet, or gone: wait a little
+          run.state = SlurmState::kFailed;
+        } else {
+          run.state = StateNamed(it->second.state);
+        }
+        if (run.state != SlurmState::kFailed) continue;
+        const int exit_code = it == records.end() ? -1 : it->second.exit_code;
+        const int signal = it == records.end() ? 0 : it->second.signal;
+        if (plan_.tasks[task].kind == FarmTaskKind::kJoin && it != records.end() &&
+            it->second.reason.find("Dependency") != std::string::npos)
+          continue; // a join whose renders failed: submitted again below
+        Retry(int(task), exit_code, signal, joins_blocked);
+      }
+      if (joins_blocked) ResubmitJoins();
+      const std::string progress = ProgressLine();
+      if (!quiet_ && progress != shown) err_ << "ravelline-render: " << progress << "\n" << std::flush;
+      shown = progress;
+      if (AllDone()) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(kFarmPollMilliseconds));
+    }
+  }
+
+  void Retry(int task, int exit_code, int signal, bool& joins_blocked) {
+    TaskRun& run = runs_[size_t(task)];
+    const FarmTask& what = plan_.tasks[size_t(task)];
+    const std::string ended = exit_code < 0 ? "ended unseen by the scheduler"
+                              : signal != 0 ? "ended by signal " + std::to_string(signal)
+                                            : "failed with exit code " + std::to_string(exit_code);
+    const std::string text = "task " + std::to_string(task) + " (" + FarmTaskText(what, places_[size_t(task)]) + ") " +
+                             ended + "; its log: " + minihost::ShownName(run.log);
+    if (run.attempts > request_.retries) {
+      CancelAll();
+      finished_ = true;
+      throw RenderError(text + " (" + std::to_string(run.attempts) + (run.attempts == 1 ? " attempt" : " attempts") +
+                        "); the farm's folder is kept: " + minihost::ShownName(folder_.string()));
+    }
+    const int attempts = run.attempts + 1;
+    Submit({task}, "");
+    runs_[size_t(task)].attempts = attempts;
+    if (!quiet_)
+      err_ << "ravelline-render: " << text << "; submitted again (attempt " << attempts << " of "
+           << request_.retries + 1 << ")\n";
+    if (what.kind == FarmTaskKind::kRender) joins_blocked = true;
+  }
+
+  // After a render was submitted again, the joins' dependency on the first
+  // array job can never be met: they are cancelled and submitted again,
+  // depending on the renders still to finish, by their own jobs.
+  void ResubmitJoins() {
+    std::vector<int> joins;
+    std::set<std::string> cancelled;
+    for (const int task : Joins()) {
+      const TaskRun& run = runs_[size_t(task)];
+      if (run.state == SlurmState::kDone) continue;
+      joins.push_back(task);
+      cancelled.insert(run.job);
+    }
+    if (joins.empty()) return;
+    for (const std::string& job : cancelled) {
+      RunForOutput({programs_.scancel, job});
+      jobs_.erase(job);
+    }
+    std::string dependency;
+    for (const int task : Renders()) {
+      const TaskRun& run = runs_[size_t(task)];
+      if (run.state == SlurmState::kDone) continue;
+      dependency += (dependency.empty() ? "afterok:" : ":") + run.job + "_" + std::to_string(task);
+    }
+    const std::vector<int> attempts = [&] {
+      std::vector<int> kept;
+      for (const int task : joins) kept.push_back(runs_[size_t(task)].attempts);
+      return kept;
+    }();
+    Submit(joins, dependency);
+    for (size_t i = 0; i < joins.size(); ++i) runs_[size_t(joins[i])].attempts = attempts[i];
+  }
+
+  std::string ProgressLine() const {
+    int done = 0, running = 0, waiting = 0;
+    for (const TaskRun& run : runs_) {
+      done += run.state == SlurmState::kDone;
+      running += run.state == SlurmState::kRunning;
+      waiting += run.state == SlurmState::kWaiting;
+    }
+    std::string jobs;
+    for (const std::string& job : jobs_) jobs += (jobs.empty() ? "" : ",") + job;
+    return "slurm job " + jobs + ": " + std::to_string(done) + " of " + std::to_string(runs_.size()) + " tasks done, " +
+           std::to_string(running) + " running, " + std::to_string(waiting) + " waiting";
+  }
+
+  bool AllDone() const {
+    for (const TaskRun& run : runs_) {
+      if (run.state != SlurmState::kDone) return false;
+    }
+    return true;
+  }
+
+  void CancelAll() {
+    for (const std::string& job : jobs_) {
+      try {
+        RunForOutput({programs_.scancel, job});
+      } catch (const std::exception&) {
+        // the first failure is already on its way
+      }
+    }
+  }
+
+  SlurmPrograms programs_;
+  const FarmRequest& request_;
+  FarmPlan plan_;
+  std::vector<std::string> places_;
+  std::filesystem::path folder_;
+  std::ostream& err_;
+  bool quiet_;
+  std::vector<TaskRun> runs_;
+  std::set<std::string> jobs_;
+  std::map<std::pair<std::string, int>, int> missing_;
+  bool finished_ = false;
+};
+
+// The tasks of the rows: a row each, or its ranges and a join.
+void PlanTasks(const std::vector<const BatchRow*>& rows, const FarmRequest& request,
+               const std::filesystem::path& folder, FarmPlan& plan, std::vector<std::string>& places, bool has_data) {
+  std::vector<FarmTask> joins;
+  std::vector<std::string> join_places;
+  for (const BatchRow* row : rows) {
+    const std::string place = has_data ? row->place : "";
+    const int chunk = request.chunk_frames.value_or(row->frames.count());
+    if (chunk >= row->frames.count()) {
+      plan.tasks.push_back(FarmTask{FarmTaskKind::kRender, row->number, row->frames, false, {}});
+      places.push_back(place);
+      continue;
+    }
+    const std::filesystem::path frames_dir =
+        row->outputs.frames ? std::filesystem::path() : folder / "frames" / ("row-" + std::to_string(row->number));
+    for (const FrameRange& range : SplitFrames(row->frames, chunk)) {
+      plan.tasks.push_back(FarmTask{FarmTaskKind::kRender, row->number, range, true, frames_dir});
+      places.push_back(place);
+    }
+    if (row->outputs.video) {
+      joins.push_back(FarmTask{FarmTaskKind::kJoin, row->number, row->frames, false, frames_dir});
+      join_places.push_back(place);
+    }
+  }
+  plan.tasks.insert(plan.tasks.end(), joins.begin(), joins.end());
+  places.insert(places.end(), join_places.begin(), join_places.end());
+}
+
+void PrintDryRun(const Farm& farm, bool has_joins, const std::filesystem::path& folder, std::ostream& out) {
+  out << "# " << (folder / "task.sh").string() << "\n" << TaskScript();
+  const auto print = [&](const SbatchCall& call) {
+    std::string line;
+    for (const std::string& word : SbatchArguments(call)) line += (line.empty() ? "" : " ") + ShellQuoted(word);
+    out << line << "\n";
+  };
+  out << "# submitted as\n";
+  print(farm.Call(farm.Renders(), ""));
+  if (has_joins) print(farm.Call(farm.Joins(), "afterok:<the job above>"));
+  out << "# dry run: nothing was written or submitted\n";
+}
+
+} // namespace
+
+int FarmCommand(const RenderRequest& request, const std::string& data, bool force, const FarmRequest& farm,
+                const std::vector<std::string>& arguments, bool quiet, std::ostream& out, std::ostream& err) {
+  std::ostringstream discarded;
+  std::ostream& notes = quiet ? static_cast<std::ostream&>(discarded) : err;
+  try {
+    if (farm.chunk_frames && *farm.chunk_frames < 1)
+      throw InputError("--chunk-frames " + std::to_string(*farm.chunk_frames) + ": expected a whole number from 1");
+    if (farm.retries < 0 || farm.retries > kMaxRetries)
+      throw InputError("--retries " + std::to_string(farm.retries) + ": expected a whole number from 0 to " +
+                       std::to_string(kMaxRetries));
+    if (request.jobs != 1) throw InputError("--jobs with --farm: each task renders on the cores Slurm gives it");
+    const SlurmPrograms programs = FindSlurm(request.search_path, farm.dry_run);
+    minihost::Host host;
+    const BatchRequest batch{request, data, force, std::nullopt};
+    const BatchPlan checked = PlanBatch(batch, host, notes);
+
+    std::vector<const BatchRow*> rows;
+    size_t skipped = 0;
+    for (const BatchRow& row : checked.rows) {
+      if (!force && OutputsComplete(row.outputs, row.frames)) {
+        ++skipped;
+      } else {
+        rows.push_back(&row);
+      }
+    }
+    if (!quiet && skipped > 0)
+      out << "skipped " << skipped << (skipped == 1 ? " row" : " rows")
+          << " whose outputs are complete (--force renders them again)\n";
+    if (rows.empty()) return kExitOk;
+
+    const std::filesystem::path outputs = OutputsFolder(rows);
+    const std::filesystem::path folder = farm.dry_run ? outputs / ".ravelline-farm-XXXXXX" : MakeFarmFolder(outputs);
+    FarmPlan plan;
+    plan.arguments = arguments;
+    plan.directory = std::filesystem::current_path();
+    plan.module = std::filesystem::absolute(request.module_path);
+    if (!data.empty()) plan.data = folder / ("rows" + std::filesystem::path(data).extension().string());
+    std::vector<std::string> places;
+    PlanTasks(rows, farm, folder, plan, places, !data.empty());
+    const bool has_joins = plan.tasks.back().kind == FarmTaskKind::kJoin;
+
+    Farm run(programs, farm, plan, places, folder, err, quiet);
+    if (farm.dry_run) {
+      PrintDryRun(run, has_joins, folder, out);
+      return kExitOk;
+    }
+    // The folder goes once every output is whole; a failure keeps it for its logs.
+    std::filesystem::create_directories(folder / "logs");
+    if (plan.data) std::filesystem::copy_file(data, *plan.data);
+    WriteTextFile(folder / "task.sh", TaskScript());
+    WriteFarmPlan(plan, folder / "plan.json");
+    run.Run();
+    for (const BatchRow* row : rows) {
+      if (!OutputsComplete(row->outputs, row->frames))
+        throw RenderError(row->place +
+                          ": the farm's tasks ended but the outputs are not complete; the farm's "
+                          "folder is kept: " +
+                          minihost::ShownName(folder.string()));
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    if (!quiet) {
+      out << "rendered " << rows.size() << (rows.size() == 1 ? " row" : " rows")
+          << " on Slurm: " << rows.front()->outputs.video.value_or(rows.front()->outputs.dir).string();
+      if (rows.size() > 1) out << " ... " << rows.back()->outputs.video.value_or(rows.back()->outputs.dir).string();
+      out << "\n";
+    }
+    return kExitOk;
+  } catch (...) {
+    return ReportFailure(err);
+  }
+}
+
+} // namespace ravelline_render
