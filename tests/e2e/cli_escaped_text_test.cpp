@@ -97,7 +97,8 @@ const EchoCase kEchoCases[] = {
     {"SaveProjectWithALineBreak",
      {},
      {"--save-project", "{dir}/no\ndir/project.json"},
-     "--save-project \"{dir}/no\\ndir/project.json\": cannot write the project file\n"},
+     "--save-project \"{dir}/no\\ndir/project.json\": cannot write the project file: no directory "
+     "\"{dir}/no\\ndir\"\n"},
     {"ModuleWithALineBreak",
      {},
      {"--module", "{dir}/no\nsuch/Ravelline.so"},

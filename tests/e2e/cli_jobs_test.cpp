@@ -103,7 +103,10 @@ constexpr const char* kFailsAtFrameTwo = R"({
   "layer": {"text": "Ab", "font_size": 40, "position": {"keyframes": [[0, [40, 60]], [0.1, [40000, 60]], [0.2, [40, 60]]]}},
   "effect": {"ORDER_MODIFIER": 3}})";
 
-TEST(CliJobsTest, AFailingFrameStopsTheOthersAndItsFailureIsTheOneThreadFailure) {
+// A frame beyond the host's limit is found before any worker starts: every
+// split of the work ends with the one line a single thread gives, and
+// nothing is written.
+TEST(CliJobsTest, AFrameBeyondTheLimitIsRefusedBeforeAnyWorkerStarts) {
   ScratchDir scratch;
   const auto scene = scratch.Write("fails.json", kFailsAtFrameTwo);
   const auto render = [&](const Split& split) {
@@ -114,17 +117,12 @@ TEST(CliJobsTest, AFailingFrameStopsTheOthersAndItsFailureIsTheOneThreadFailure)
   const auto single = render(kOneThread);
   ASSERT_EQ(single.exit_code, 2) << single.err;
   EXPECT_NE(single.err.find("fails.json: layer: frame 2: the text layer's frame is"), std::string::npos) << single.err;
-  for (const Split& split : {Split{2, 1}, Split{3, 1}, Split{1, 3}, Split{2, 2}}) {
+  for (const Split& split : {kOneThread, Split{2, 1}, Split{3, 1}, Split{1, 3}, Split{2, 2}}) {
     SCOPED_TRACE(split.Dir());
     const auto run = render(split);
     EXPECT_EQ(run.exit_code, single.exit_code);
     EXPECT_EQ(run.err, single.err);
-    const auto dir = scratch / split.Dir();
-    const std::vector<std::string> written = PngFiles(dir);
-    ASSERT_FALSE(written.empty());
-    EXPECT_EQ(written.front(), FrameName(1));
-    EXPECT_LT(written.size(), 600u) << "the other workers went on through half of the 1200 frames";
-    EXPECT_TRUE(UnfinishedFiles(dir).empty());
+    EXPECT_FALSE(std::filesystem::exists(scratch / split.Dir()));
   }
 }
 
