@@ -30,6 +30,14 @@ A_Matrix4 LayerToCompMatrixAt(const Composition& comp, const Layer& layer, doubl
   return m;
 }
 
+Vec3 AnchorInCompAt(const Composition& comp, const Layer& layer, double comp_seconds) {
+  const Vec3 anchor = layer.anchor_point.At(comp_seconds);
+  if (layer.parent.empty()) return layer.position.At(comp_seconds);
+  const A_FloatPoint3 p =
+      TransformPoint(LayerToCompMatrixAt(comp, layer, comp_seconds), A_FloatPoint3{anchor[0], anchor[1], anchor[2]});
+  return Vec3{p.x, p.y, p.z};
+}
+
 PF_FloatMatrix PlaneMatrix(const A_Matrix4& m) {
   PF_FloatMatrix out{};
   out.mat[0][0] = m.mat[0][0];

@@ -29,6 +29,9 @@ A_Matrix4 LayerToWorldMatrixAt(const Layer& layer, double comp_seconds);
 // `comp` does not hold ends the chain, and so does a chain longer than the
 // composition's layers (a cycle, which a loaded project never has).
 A_Matrix4 LayerToCompMatrixAt(const Composition& comp, const Layer& layer, double comp_seconds);
+// Where the layer's anchor point lands in the composition at `comp_seconds`:
+// its position for a layer without a parent.
+Vec3 AnchorInCompAt(const Composition& comp, const Layer& layer, double comp_seconds);
 
 // The same mapping reduced to the composition plane: z is dropped, so the
 // 3 x 3 matrix maps (x, y, 1) rows as the 4 x 4 maps (x, y, 0, 1).

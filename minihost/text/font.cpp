@@ -159,14 +159,18 @@ void CheckNameElements(const std::string& name, const std::string& family, FcPat
   }
 }
 
+// The first family of a pattern; empty for none.
+std::string FirstFamily(const FcPattern* pattern) {
+  FcChar8* family = nullptr;
+  return FcPatternGetString(pattern, FC_FAMILY, 0, &family) == FcResultMatch ? reinterpret_cast<const char*>(family)
+                                                                             : "";
+}
+
 FontLocation LocateByPattern(const std::string& name) {
   FcPatternPtr pattern(FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str())));
   if (!pattern) throw FontError("font " + QuotedText(name) + " is not a valid font name");
   // The family asked for, read before substitution adds fallback families.
-  FcChar8* family = nullptr;
-  const std::string wanted = FcPatternGetString(pattern.get(), FC_FAMILY, 0, &family) == FcResultMatch
-                                 ? reinterpret_cast<const char*>(family)
-                                 : "";
+  const std::string wanted = FirstFamily(pattern.get());
   FcConfigPtr config(FcInitLoadConfigAndFonts());
   if (!config) throw FontError("font " + QuotedText(name) + ": fontconfig cannot load its configuration");
   FcConfigSubstitute(config.get(), pattern.get(), FcMatchPattern);
@@ -231,6 +235,29 @@ FontLocation FindFont(const std::string& name_or_path) {
   }
   CheckFontFile(name_or_path);
   return FontLocation{name_or_path, 0};
+}
+
+std::string RequestedFamily(const std::string& name) {
+  FcPatternPtr pattern(FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str())));
+  return pattern ? FirstFamily(pattern.get()) : "";
+}
+
+std::vector<std::string> InstalledFontFamilies() {
+  FcConfigPtr config(FcInitLoadConfigAndFonts());
+  if (!config) throw FontError("fontconfig cannot load its configuration");
+  FcPatternPtr any(FcPatternCreate());
+  FcObjectSetPtr family_only(FcObjectSetBuild(FC_FAMILY, nullptr));
+  if (!any || !family_only) throw FontError("fontconfig cannot list the installed fonts");
+  FcFontSetPtr fonts(FcFontList(config.get(), any.get(), family_only.get()));
+  std::vector<std::string> families;
+  for (int i = 0; fonts && i < fonts->nfont; ++i) {
+    FcChar8* family = nullptr;
+    for (int k = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, k, &family) == FcResultMatch; ++k)
+      families.emplace_back(reinterpret_cast<const char*>(family));
+  }
+  std::sort(families.begin(), families.end());
+  families.erase(std::unique(families.begin(), families.end()), families.end());
+  return families;
 }
 
 struct Font::Faces {

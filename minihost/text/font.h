@@ -37,6 +37,13 @@ bool IsFontPath(std::string_view name);
 // with scalable outlines.
 FontLocation FindFont(const std::string& name_or_path);
 
+// The family a fontconfig name asks for: "DejaVu Sans" of "DejaVu Sans:bold";
+// empty for a name that asks for none or is not a valid name.
+std::string RequestedFamily(const std::string& name);
+// The family names of the installed fonts, each once, sorted. Throws
+// FontError when fontconfig cannot load its configuration.
+std::vector<std::string> InstalledFontFamilies();
+
 // One point of a glyph contour, as the font stores it.
 enum class PointKind { kOn, kQuadratic, kCubic };
 struct GlyphPoint {

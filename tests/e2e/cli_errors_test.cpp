@@ -2,6 +2,8 @@
 // a module command that fails ends it with exit code 1 and the module's message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cli_tool_runner.h"
 
 namespace {
@@ -26,6 +28,10 @@ const BadInput kBadInputs[] = {
     {"NotAnObject", "[1, 2]", {}, {"scene.json", "expected a JSON object"}},
     {"DeepNesting", kDeepScene.c_str(), {}, {"nest deeper than"}},
     {"UnknownTopKey", R"({"comp": {}})", {}, {"scene.json: comp: unknown key"}},
+    {"KeyGivenTwice",
+     R"({"layers": [{"name": "a", "text": "x"}, {"name": "b", "font": "DejaVu Sans", "font": "Symbola"}]})",
+     {},
+     {"scene.json: layers[1].font: the key is given twice in its object; give each key once\n"}},
     {"UnknownLayerKey", R"({"layer": {"colour": "#fff"}})", {}, {"layer.colour: unknown key"}},
     {"WrongType", R"({"composition": {"width": "wide"}})", {}, {"composition.width: expected a whole number"}},
     {"SizeOutOfRange", R"({"composition": {"height": 20000}})", {}, {"composition.height", "from 1 to 16384"}},
@@ -71,12 +77,66 @@ const BadInput kBadInputs[] = {
      {"--set", "SHOW_GUIDE=maybe"},
      {"--set SHOW_GUIDE=maybe: effect.SHOW_GUIDE: expected true or false, 1 or 0, on or off"}},
     {"PressNotAButton", nullptr, {"--press-button", "OPACITY", "--frames", "1"}, {"not a button"}},
-    {"UnknownOption", nullptr, {"--wobble"}, {"--wobble"}},
+    {"UnknownOption", nullptr, {"--wobble"}, {"--wobble (see --help)"}},
+    // What was probably meant.
+    {"UnknownOptionNearAKnownOne", nullptr, {"--frame", "3"}, {"--frame (did you mean --frames?)"}},
+    {"UnknownOptionsNearKnownOnes",
+     nullptr,
+     {"--vidoe=gif", "--downsmaple", "2"},
+     {"(--vidoe: did you mean --video?; --downsmaple: did you mean --downsample?)"}},
+    {"SetNoSuchLayer",
+     R"({"layers": [{"name": "name"}, {"name": "title"}, {"name": "bar", "type": "solid"}]})",
+     {"--set", "titel.text=Hi"},
+     {"ravelline-render: --set titel.text=Hi: no layer is named \"titel\" (layers: name, title, bar); did you mean "
+      "\"title\"?\n"}},
+    {"SetThroughAMisspeltTopKey",
+     nullptr,
+     {"--set", "layr.text=Hi"},
+     {"--set layr.text=Hi: layr: unknown key; did you mean layer? (expected one of:"}},
+    {"SetUnknownParameterNearAKnownOne",
+     nullptr,
+     {"--set", "OPACTY=3"},
+     {"--set OPACTY=3: effect.OPACTY: unknown effect parameter; did you mean OPACITY?"}},
+    {"PopupNameNearAChoice",
+     R"({"effect": {"ORDER_MODIFIER": "randon"}})",
+     {},
+     {"effect.ORDER_MODIFIER: expected none, reverse, random,", "got the string \"randon\"; did you mean random?\n"}},
+    {"FontNearAnInstalledFamily",
+     R"({"layer": {"font": "DejaVu Sanz"}})",
+     {},
+     {"layer.font: font \"DejaVu Sanz\" not found; the closest installed family: \"DejaVu Sans\"\n"}},
+    {"LayerKeyNearAKnownOne",
+     R"({"layer": {"font_sise": 3}})",
+     {},
+     {"layer.font_sise: unknown key for a layer of type "
+      "\"text\"; did you mean font_size?"}},
     {"MissingSceneFile", nullptr, {"no-such-scene.json"}, {"no-such-scene.json: cannot open the scene file"}},
     {"ModuleMissing",
      nullptr,
      {"--module", "/no/such/Ravelline.so"},
-     {"--module /no/such/Ravelline.so", "cannot load"}},
+     {"--module /no/such/Ravelline.so: cannot load the module: no such file\n"}},
+    {"ModuleIsADirectory", nullptr, {"--module", "/"}, {"--module /: cannot load the module: it is a directory"}},
+    // Found only once the module has the scene: still before anything is made.
+    {"PressUnknownButton",
+     nullptr,
+     {"--press-button", "NO_SUCH_BUTTON"},
+     {"--press-button NO_SUCH_BUTTON: the module declares no parameter of that name"}},
+    {"KeyframedFillColor",
+     R"({"effect": {"FILL_COLOR": {"keyframes": [[0, "#ff0000"], [1, "#00ff00"]]}}})",
+     {},
+     {"scene.json: effect.FILL_COLOR: the parameter UI update failed", "FILL_COLOR has keyframes"}},
+    {"ProjectFileUnwritable",
+     nullptr,
+     {"--save-project", "/proc/no-such-dir/saved.json"},
+     {"--save-project /proc/no-such-dir/saved.json: cannot write the project file"}},
+    {"CleanWithData",
+     nullptr,
+     {"--clean", "--data", "rows.csv"},
+     {"--clean is for a render of one scene, without --data or --farm"}},
+    {"FrameTooLargeForTheEncoder",
+     R"({"composition": {"width": 16384, "height": 16384}})",
+     {"--video", "mp4"},
+     {"cannot write the mp4 video: its frames would be 16384 x 16384 pixels", "--downsample 2 makes them fit"}},
 };
 
 class CliBadInputTest : public ::testing::TestWithParam<BadInput> {};
@@ -87,13 +147,16 @@ TEST_P(CliBadInputTest, ExitsWithCodeTwoAndOneLineSayingWhatIsWrong) {
   std::vector<std::string> args;
   if (bad.scene != nullptr) args.push_back(scratch.Write("scene.json", bad.scene).string());
   args.insert(args.end(), bad.arguments.begin(), bad.arguments.end());
-  args.insert(args.end(), {"-o", (scratch / "out").string(), "--video", "none", "-q"});
+  args.insert(args.end(), {"-o", (scratch / "out").string(), "-q"});
+  if (std::find(args.begin(), args.end(), "--video") == args.end()) args.insert(args.end(), {"--video", "none"});
   const auto run = RunTool(args, scratch);
   EXPECT_EQ(run.exit_code, 2) << run.err;
   ASSERT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   EXPECT_EQ(run.err.rfind("ravelline-render: ", 0), 0u) << run.err;
   for (const std::string& part : bad.expected) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
-  EXPECT_FALSE(std::filesystem::exists(scratch / "out" / "frame_00001.png"));
+  // Bad input creates nothing: no output folder, no project file.
+  EXPECT_FALSE(std::filesystem::exists(scratch / "out"));
+  EXPECT_FALSE(std::filesystem::exists(scratch / "saved.json"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliBadInputTest, ::testing::ValuesIn(kBadInputs),
@@ -106,6 +169,16 @@ TEST(CliModuleFileTest, AModuleWithAWrongPropertyListIsBadInput) {
   const auto run = RunTool({"--module", (scratch / "Ravelline.so").string(), "-q"}, scratch);
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_NE(run.err.find("cannot load the module"), std::string::npos) << run.err;
+}
+
+TEST(CliModuleFileTest, AModuleWithoutItsPropertyListNamesTheMissingList) {
+  ScratchDir scratch;
+  std::filesystem::copy_file(RAVELLINE_MODULE_PATH, scratch / "Ravelline.so");
+  const auto run = RunTool({"--module", (scratch / "Ravelline.so").string(), "-q"}, scratch);
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_NE(run.err.find("cannot load the module: cannot read " + (scratch / "Ravelline.pipl").string()),
+            std::string::npos)
+      << run.err;
 }
 
 struct ModuleFailure {

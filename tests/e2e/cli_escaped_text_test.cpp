@@ -45,8 +45,8 @@ const EchoCase kEchoCases[] = {
     {"SetKeyWithALineBreak",
      {},
      {"--set", "OPA\nCITY=3"},
-     "--set \"OPA\\nCITY=3\": effect[\"OPA\\nCITY\"]: unknown effect parameter (ravelline-render --describe lists "
-     "them)\n"},
+     "--set \"OPA\\nCITY=3\": effect[\"OPA\\nCITY\"]: unknown effect parameter; did you mean OPACITY? "
+     "(ravelline-render --describe lists them)\n"},
     {"SetValueWithALineBreak",
      {},
      {"--set", "OPACITY=5\n0"},
@@ -97,12 +97,12 @@ const EchoCase kEchoCases[] = {
     {"SaveProjectWithALineBreak",
      {},
      {"--save-project", "{dir}/no\ndir/project.json"},
-     "--save-project \"{dir}/no\\ndir/project.json\": cannot write the project file\n"},
+     "--save-project \"{dir}/no\\ndir/project.json\": cannot write the project file: no directory "
+     "\"{dir}/no\\ndir\"\n"},
     {"ModuleWithALineBreak",
      {},
      {"--module", "{dir}/no\nsuch/Ravelline.so"},
-     "--module \"{dir}/no\\nsuch/Ravelline.so\": cannot load the module: cannot read "
-     "\"{dir}/no\\nsuch/Ravelline.pipl\"\n"},
+     "--module \"{dir}/no\\nsuch/Ravelline.so\": cannot load the module: no such file\n"},
     // Fuzz findings, as command lines.
     {"SetKeyWithEscapesInASceneOfLayers",
      {"scene.json", R"({"layers": [{"name": "title", "type": "text", "text": "x"}]})"},

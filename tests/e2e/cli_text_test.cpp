@@ -85,6 +85,41 @@ TEST(CliTextTest, ACharacterNoFontHasIsNamedOnceAndTheRenderGoesOn) {
   EXPECT_EQ(loud.err.find("U+0378", loud.err.find("U+0378") + 1), std::string::npos) << "named once: " << loud.err;
 }
 
+// A control character other than a line break is drawn as a missing-glyph
+// box, and said as one; line breaks are the layout's and draw nothing.
+TEST(CliTextTest, ControlCharactersOtherThanLineBreaksAreNamedAsBoxes) {
+  struct Case {
+    const char* name;
+    const char* text;  // JSON string contents
+    const char* named; // the warning's character, empty: no warning
+  };
+  const Case cases[] = {
+      {"StartOfHeading", R"(a\u0001b)", R"(U+0001 (\u0001))"},
+      {"Tab", R"(a\tb)", R"(U+0009 (\t))"},
+      {"Delete", R"(a\u007fb)", R"(U+007F (\u007f))"},
+      {"C1Control", R"(a\u0086b)", R"(U+0086 (\u0086))"},
+      {"LineFeed", R"(a\nb)", ""},
+      {"CarriageReturn", R"(a\rb)", ""},
+      {"LineTabulation", R"(a\u000bb)", ""},
+      {"NextLine", R"(a\u0085b)", ""},
+      {"RecordSeparator", R"(a\u001eb)", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir scratch;
+    const auto run = Render(scratch, Scene(std::string(R"({"text": ")") + c.text + R"(", "font_size": 48})"));
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    if (std::string(c.named).empty()) {
+      EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+      continue;
+    }
+    const std::string expected = "ravelline-render: warning: " + (scratch / "scene.json").string() +
+                                 ": layer.text: " + c.named +
+                                 " is a control character, which no font draws; it shows as a " + "missing-glyph box\n";
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), expected);
+  }
+}
+
 TEST(CliTextTest, ManyMissingCharactersAreCountedAfterTheFirstFew) {
   ScratchDir scratch;
   // Twelve characters unassigned in Unicode 15, from gaps in the Greek and Armenian blocks.

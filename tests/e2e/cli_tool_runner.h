@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/ravelline_render/output/video_output.h"
@@ -65,10 +67,43 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
-// Runs the tool with `args`. `path_env`, when given, replaces PATH in the
-// child's environment. Output goes through files in `scratch`.
-inline ToolRun RunTool(const std::vector<std::string>& args, const ScratchDir& scratch,
-                       std::optional<std::string> path_env = std::nullopt) {
+// The tool started as a child process, its output going to files in a scratch
+// directory; Wait() collects what it wrote and how it ended.
+class StartedTool {
+ public:
+  StartedTool(pid_t pid, std::filesystem::path out_file, std::filesystem::path err_file)
+      : pid_(pid), out_file_(std::move(out_file)), err_file_(std::move(err_file)) {}
+  ~StartedTool() {
+    if (pid_ > 0) Wait();
+  }
+  StartedTool(const StartedTool&) = delete;
+  StartedTool& operator=(const StartedTool&) = delete;
+
+  pid_t pid() const { return pid_; }
+  ToolRun Wait() {
+    ToolRun run;
+    if (pid_ <= 0) return run;
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = ReadWholeFile(out_file_);
+    run.err = ReadWholeFile(err_file_);
+    return run;
+  }
+
+ private:
+  pid_t pid_;
+  std::filesystem::path out_file_;
+  std::filesystem::path err_file_;
+};
+
+// Starts the tool with `args`. `path_env`, when given, replaces PATH in the
+// child's environment. Output goes through files in `scratch`. The pid is
+// -1 when it could not start.
+inline StartedTool StartTool(const std::vector<std::string>& args, const ScratchDir& scratch,
+                             std::optional<std::string> path_env = std::nullopt) {
   static int run_counter = 0;
   const std::string tag = std::to_string(++run_counter);
   const std::filesystem::path out_file = scratch / ("stdout-" + tag);
@@ -95,19 +130,26 @@ inline ToolRun RunTool(const std::vector<std::string>& args, const ScratchDir& s
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  // The tool starts with the stop signals' default actions, whatever this
+  // process was started with (a shell's background job ignores SIGINT).
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (const int stop : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, stop);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
+  return StartedTool(spawned == 0 ? pid : -1, out_file, err_file);
+}
 
-  ToolRun run;
-  if (spawned != 0) return run;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = ReadWholeFile(out_file);
-  run.err = ReadWholeFile(err_file);
-  return run;
+// Runs the tool with `args` to its end (see StartTool).
+inline ToolRun RunTool(const std::vector<std::string>& args, const ScratchDir& scratch,
+                       std::optional<std::string> path_env = std::nullopt) {
+  return StartTool(args, scratch, std::move(path_env)).Wait();
 }
 
 inline std::string Example(const std::string& name) { return std::string(RAVELLINE_SOURCE_DIR) + "/examples/" + name; }

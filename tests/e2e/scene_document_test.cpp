@@ -47,6 +47,47 @@ TEST(SceneDocumentTest, TextThatIsNotASceneObjectIsRejectedWithItsPosition) {
   EXPECT_NO_THROW(ParseSceneText("{\"a\": \"" + std::string(100, '[') + "\"}", "s.json", "s"));
 }
 
+TEST(SceneDocumentTest, AKeyGivenTwiceInAnObjectIsRefusedWithItsPath) {
+  const std::string twice = ": the key is given twice in its object; give each key once";
+  struct Case {
+    std::string text;
+    std::string expected; // the error, or empty for none
+  };
+  const Case cases[] = {
+      {R"({"a": 1, "a": 2})", "s.json: a" + twice},
+      {R"({"layers": [{"name": "x"}, {"name": "y", "font": "A", "text": "t", "font": "B"}]})",
+       "s.json: layers[1].font" + twice},
+      {R"({"layer": {"position": {"keyframes": [[0, [1, 2]], [1, {"x": 1, "x": 2}]]}}})",
+       "s.json: layer.position.keyframes[1][1].x" + twice},
+      {R"({"odd key": 1, "odd key": 2})", "s.json: [\"odd key\"]" + twice},
+      {R"({"a": {"x": 1}, "b": {"x": 2}, "c": [{"x": 1}, {"x": 1}]})", ""},
+      {R"({"a": {"b": {"c": 1}}, "b": 2})", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string error;
+    try {
+      ParseSceneText(c.text, "s.json", "s");
+    } catch (const InputError& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error, c.expected);
+  }
+
+  SceneDocument document = ParseSceneText(R"({"layer": {"text": "a"}})", "s.json", "s");
+  try {
+    ApplyOverride(document, R"(layer.position={"keyframes": [], "keyframes": []})");
+    FAIL() << "a key given twice in --set was accepted";
+  } catch (const InputError& e) {
+    EXPECT_EQ(std::string(e.what()), R"(--set "layer.position={\"keyframes\": [], \"keyfra...": )"
+                                     "layer.position.keyframes" +
+                                         twice);
+  }
+  // A text key's value is text, whatever it holds.
+  ApplyOverride(document, R"(layer.text={"a": 1, "a": 2})");
+  EXPECT_EQ(document.json["layer"]["text"], R"({"a": 1, "a": 2})");
+}
+
 TEST(SceneDocumentTest, OverridesWriteEffectParametersAndScenePaths) {
   SceneDocument document = ParseSceneText(R"({"effect": {"OPACITY": 20}, "layer": {"text": "a"}})", "s.json", "s");
   ApplyOverride(document, "OPACITY=55.5");
@@ -63,6 +104,66 @@ TEST(SceneDocumentTest, OverridesWriteEffectParametersAndScenePaths) {
   for (const char* bad : {"OPACITY", "=3", "layer.text.more=1", "a..b=1"}) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(ApplyOverride(document, bad), InputError);
+  }
+}
+
+TEST(SceneDocumentTest, TextKeysTakeTheValueAsTypedOtherKeysReadJson) {
+  struct Case {
+    const char* assignment;
+    const char* key; // in "layer"
+    nlohmann::json expected;
+  };
+  const Case cases[] = {
+      {"layer.text=2025", "text", "2025"},
+      {"layer.text=\"Weird Al\"", "text", "\"Weird Al\""},
+      {"layer.text=[1, 2]", "text", "[1, 2]"},
+      {"layer.text=Line one\nLine two", "text", "Line one\nLine two"},
+      {"layer.text=", "text", ""},
+      {"layer.font=\"DejaVu Sans\"", "font", "\"DejaVu Sans\""},
+      {"layer.font_size=64", "font_size", 64},
+      {"layer.fill_color=\"#ff0000\"", "fill_color", "#ff0000"},
+      {"layer.fill_color=#00ff00", "fill_color", "#00ff00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.assignment);
+    SceneDocument document = ParseSceneText(R"({"layer": {"text": "a"}})", "s.json", "s");
+    ApplyOverride(document, c.assignment);
+    EXPECT_EQ(document.json["layer"][c.key], c.expected);
+  }
+}
+
+TEST(SceneDocumentTest, AnOverrideInASceneOfLayersNamesALayerOrAKeyOfTheTop) {
+  const char* scene = R"({"layers": [{"name": "name"}, {"name": "title"}, {"name": "bar", "type": "solid"}]})";
+  struct Case {
+    const char* assignment;
+    const char* expected; // the error, or empty for none
+  };
+  const Case cases[] = {
+      {"titel.text=Hi",
+       "--set titel.text=Hi: no layer is named \"titel\" (layers: name, title, bar); did you mean "
+       "\"title\"?"},
+      {"TITLE.text=Hi",
+       "--set TITLE.text=Hi: no layer is named \"TITLE\" (layers: name, title, bar); did you mean "
+       "\"title\"?"},
+      {"zzz.text=Hi", "--set zzz.text=Hi: no layer is named \"zzz\" (layers: name, title, bar)"},
+      {"compositon.width=5",
+       "--set compositon.width=5: no layer is named \"compositon\" (layers: name, title, bar); "
+       "did you mean \"composition\" or \"compositions\"?"},
+      {"title.text=Hi", ""},
+      {"composition.width=5", ""},
+      {"compositions.x.width=5", ""},
+      {"host.failing_calls=[]", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.assignment);
+    SceneDocument document = ParseSceneText(scene, "s.json", "s");
+    std::string error;
+    try {
+      ApplyOverride(document, c.assignment);
+    } catch (const InputError& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error, c.expected);
   }
 }
 
@@ -83,6 +184,11 @@ TEST(SceneDocumentTest, ErrorsNameTheOverrideThatPutTheValueThere) {
     EXPECT_EQ(ravelline_render::SceneErrorText(document, e),
               "--set composition.height=0: composition.height: 0 is outside the valid range from 1 to 16384");
   }
+  // A key the override made on its way is the override's too.
+  ApplyOverride(document, "layr.text=Hi");
+  EXPECT_EQ(text("layr"), "--set layr.text=Hi: layr: bad");
+  EXPECT_EQ(text("layr.text"), "--set layr.text=Hi: layr.text: bad");
+  EXPECT_EQ(text("composition"), "s.json: composition: bad");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The composition, layer and fault plan of a scene, read into the host's project.
 #include <gtest/gtest.h>
 
+#include "minihost/streams/layer_transform.h"
 #include "minihost/time_base.h"
 #include "tools/ravelline_render/scene/scene_document.h"
 #include "tools/ravelline_render/scene/scene_project.h"
@@ -209,6 +210,39 @@ TEST(SceneSetupTest, BoundsTheTextOfATextLayer) {
   for (int i = 0; i < 1001; ++i) many_lines += "a\\n";
   const std::string lines_scene = R"({"layer": {"text": ")" + many_lines + "\"}}";
   EXPECT_NE(ErrorOf(lines_scene).find("layer.text: the text has more than 1000 lines"), std::string::npos);
+}
+
+// A parented layer without a position stands where it would unparented: its
+// anchor lands on the composition's centre at its in point, whatever the
+// parent's transform there; a position given stays as given.
+TEST(SceneSetupTest, AParentedLayerWithoutAPositionStandsAtTheCompositionsCentreAtItsInPoint) {
+  struct Case {
+    const char* name;
+    const char* rig; // the parent's keys
+    double in_point;
+  };
+  const Case cases[] = {
+      {"Moved", R"("position": [40, 30])", 0.0},
+      {"ScaledAndTurned", R"("position": [300, 20], "scale": [50, 200], "rotation": 30, "anchor_point": [7, 9])", 0.0},
+      {"MovingAtTheInPoint", R"("position": {"keyframes": [[0, [0, 0]], [2, [200, 100]]]})", 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = std::string(R"({"composition": {"width": 320, "height": 180, "duration": 2},
+      "layers": [{"name": "title", "text": "Hi", "parent": "rig", "in_point": )") +
+                             std::to_string(c.in_point) + R"(},
+                 {"name": "kept", "text": "Hi", "parent": "rig", "position": [5, 6]},
+                 {"name": "rig", "type": "null", )" +
+                             c.rig + "}]}";
+    const auto setup = Read(text);
+    const minihost::Layer& title = *setup.comp.FindLayer("title");
+    const minihost::Vec3 anchor = minihost::AnchorInCompAt(setup.comp, title, c.in_point);
+    EXPECT_NEAR(anchor[0], 160.0, 1e-6);
+    EXPECT_NEAR(anchor[1], 90.0, 1e-6);
+    const minihost::Vec3 kept = minihost::LayerTransformAt(*setup.comp.FindLayer("kept"), 0.0).position;
+    EXPECT_EQ(kept[0], 5.0);
+    EXPECT_EQ(kept[1], 6.0);
+  }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -83,6 +84,24 @@ TEST(FontErrorTextTest, AFileThatIsNotAFontIsRefused) {
   const std::string message = MessageOf(path.string());
   std::filesystem::remove(path);
   EXPECT_NE(message.find("is not a font that FreeType can read"), std::string::npos) << message;
+}
+
+TEST(FontErrorTextTest, TheInstalledFamiliesAreListedOnceInOrder) {
+  const std::vector<std::string> families = minihost::InstalledFontFamilies();
+  EXPECT_NE(std::find(families.begin(), families.end(), "DejaVu Sans"), families.end());
+  EXPECT_TRUE(std::is_sorted(families.begin(), families.end()));
+  EXPECT_EQ(std::adjacent_find(families.begin(), families.end()), families.end());
+}
+
+TEST(FontErrorTextTest, TheRequestedFamilyIsTheNameBeforeItsStyle) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"DejaVu Sans", "DejaVu Sans"},
+      {"DejaVu Sans:bold", "DejaVu Sans"},
+      {"DejaVu Sans-12", "DejaVu Sans"},
+      {"A\\:B:italic", "A:B"},
+      {":bold", ""},
+  };
+  for (const auto& [name, family] : cases) EXPECT_EQ(minihost::RequestedFamily(name), family) << name;
 }
 
 } // namespace

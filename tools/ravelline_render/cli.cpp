@@ -15,6 +15,7 @@
 
 #include "minihost/host.h"
 #include "minihost/shown_text.h"
+#include "tools/ravelline_render/base/nearest_words.h"
 #include "tools/ravelline_render/base/tool_errors.h"
 #include "tools/ravelline_render/describe.h"
 #include "tools/ravelline_render/farm/farm_plan.h"
@@ -67,6 +68,32 @@ std::string ParseErrorText(const std::string& message, int argc, char** argv) {
   return text;
 }
 
+// " (did you mean --frames?)" for an option typed that the tool does not know
+// and that comes near one it does; for several such options
+// " (--frame: did you mean --frames?; --vidoe: did you mean --video?)";
+// empty when none comes near.
+std::string UnknownOptionHint(const CLI::App& app, int argc, char** argv) {
+  std::vector<std::string> names;
+  for (const CLI::Option* option : app.get_options()) {
+    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    for (const std::string& name : option->get_snames()) names.push_back("-" + name);
+  }
+  std::vector<std::pair<std::string, std::string>> hints; // the option typed, the hint
+  for (int i = 1; i < argc; ++i) {
+    std::string word = argv[i];
+    if (word == "--") break;
+    if (word.size() < 2 || word[0] != '-') continue;
+    word = word.substr(0, word.find('='));
+    if (std::find(names.begin(), names.end(), word) != names.end()) continue;
+    const std::string hint = DidYouMean(NearestWords(word, names, 1), minihost::ShownName);
+    if (!hint.empty()) hints.emplace_back(word, hint);
+  }
+  if (hints.size() == 1) return " (" + hints.front().second + ")";
+  std::string text;
+  for (const auto& [word, hint] : hints) text += (text.empty() ? " (" : "; ") + minihost::ShownName(word) + ": " + hint;
+  return text.empty() ? text : text + ")";
+}
+
 // What the command line asks for.
 struct CommandLine {
   std::optional<int> exit_code; // --help, --version or a parse error: end with it
@@ -91,6 +118,7 @@ CommandLine ParseCommandLine(int argc, char** argv, std::ostream& err) {
   bool& describe = line.describe;
   bool& json = line.json;
   bool& quiet = line.quiet;
+  bool clean = false;
   std::string farm;
   std::vector<std::string> farm_args;
 
@@ -125,6 +153,9 @@ CommandLine ParseCommandLine(int argc, char** argv, std::ostream& err) {
   app.add_option("--render-threads", request.render_threads,
                  "frames each process renders at once (default: the cores each process has, here " +
                      std::to_string(UsableCores()) + " for one process)");
+  app.add_flag("--clean", clean,
+               "remove the frames of an earlier render numbered past the scene's last frame from the output "
+               "directory");
   app.add_option("--save-project", save_project, "write the scene with the values the module wrote to FILE");
   app.add_option("--module", request.module_path, "the effect module to load");
   app.add_option("--press-button", press_button, "press a button parameter (DETECT_FILL_COLOR) before rendering");
@@ -152,6 +183,12 @@ CommandLine ParseCommandLine(int argc, char** argv, std::ostream& err) {
   } catch (const CLI::Success& e) { // --help or --version
     line.exit_code = app.exit(e);
     return line;
+  } catch (const CLI::ExtrasError& e) {
+    const std::string hint = UnknownOptionHint(app, argc, argv);
+    err << "ravelline-render: " << ParseErrorText(e.what(), argc, argv) << (hint.empty() ? " (see --help)" : hint)
+        << "\n";
+    line.exit_code = kExitBadInput;
+    return line;
   } catch (const CLI::ParseError& e) {
     err << "ravelline-render: " << ParseErrorText(e.what(), argc, argv) << " (see --help)\n";
     line.exit_code = kExitBadInput;
@@ -166,6 +203,7 @@ CommandLine ParseCommandLine(int argc, char** argv, std::ostream& err) {
   if (!video.empty()) request.video = VideoFormatNamed(video);
   if (!video_file.empty()) request.video_file = video_file;
   request.write_frames = frames_out == "png";
+  request.clean = clean;
   if (!save_project.empty()) request.save_project = save_project;
   if (!press_button.empty()) request.press_button = press_button;
   const char* path = std::getenv("PATH");
@@ -223,6 +261,10 @@ int RunOrThrow(int argc, char** argv, std::ostream& out, std::ostream& err) {
     CheckFarmOptions(line, argc, argv);
   } catch (const InputError& e) {
     err << "ravelline-render: " << e.what() << "\n";
+    return kExitBadInput;
+  }
+  if (line.request.clean && (line.farm.slurm || !line.data.empty())) {
+    err << "ravelline-render: --clean is for a render of one scene, without --data or --farm\n";
     return kExitBadInput;
   }
   if (line.farm.slurm) {

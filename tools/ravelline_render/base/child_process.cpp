@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "minihost/shown_text.h"
+#include "tools/ravelline_render/base/interrupt.h"
 #include "tools/ravelline_render/base/tool_errors.h"
 #include "tools/ravelline_render/base/unique_fd.h"
 
@@ -33,10 +34,11 @@ struct FileActions {
   FileActions& operator=(const FileActions&) = delete;
 };
 
-int WaitFor(pid_t pid) {
+int WaitFor(pid_t pid, bool interruptible = false) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return kUnknownEnd; // never a success
+    if (interruptible) ThrowIfInterrupted();
   }
   return status;
 }
@@ -56,6 +58,14 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
 int ChildProcess::Wait() {
   if (pid_ <= 0) return 0;
   const int status = WaitFor(pid_);
+  pid_ = -1;
+  return status;
+}
+
+int ChildProcess::WaitUnlessInterrupted() {
+  if (pid_ <= 0) return 0;
+  ThrowIfInterrupted();
+  const int status = WaitFor(pid_, true);
   pid_ = -1;
   return status;
 }

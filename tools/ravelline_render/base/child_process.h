@@ -29,6 +29,9 @@ class ChildProcess {
   bool running() const { return pid_ > 0; }
   // Waits for the child to end and returns its wait status.
   int Wait();
+  // The same, but a stop signal to the tool (interrupt.h) ends the wait by
+  // throwing Interrupted; the child is left to its owner, who kills it.
+  int WaitUnlessInterrupted();
   // Ends the child at once (SIGKILL) and reaps it; returns its wait status
   // (that of its own end when it had ended already; 0 when it was reaped).
   int Kill();

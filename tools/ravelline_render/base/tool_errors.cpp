@@ -3,6 +3,8 @@
 #include <new>
 #include <ostream>
 
+#include "tools/ravelline_render/base/interrupt.h"
+
 namespace ravelline_render {
 
 std::string OneLine(const std::string& text) {
@@ -32,6 +34,8 @@ ModuleCommandError::ModuleCommandError(const std::string& command, PF_Err code, 
 FailureReport ReportCurrentException() {
   try {
     throw;
+  } catch (const Interrupted& e) {
+    return {InterruptedExitCode(e.signal()), e.what()};
   } catch (const ReportedFailure& e) {
     return {e.exit_code(), e.what()};
   } catch (const InputError& e) {

@@ -225,7 +225,7 @@ void VideoWriter::EndInput() { pipe_.Reset(); }
 
 void VideoWriter::Finish() {
   EndInput();
-  const int status = ffmpeg_.Wait();
+  const int status = ffmpeg_.WaitUnlessInterrupted();
   if (!ExitedWithZero(status)) ThrowEncoderFailure("failed", status);
   std::error_code ec;
   std::filesystem::rename(unfinished_, output_, ec);

@@ -6,11 +6,16 @@
 #include <set>
 #include <sstream>
 
+#include "minihost/render/layer_frame.h"
+#include "minihost/shown_text.h"
+#include "tools/ravelline_render/base/interrupt.h"
 #include "tools/ravelline_render/base/shown_values.h"
 #include "tools/ravelline_render/base/tool_errors.h"
+#include "tools/ravelline_render/output/output_files.h"
 #include "tools/ravelline_render/output/video_feed.h"
 #include "tools/ravelline_render/run/cores.h"
 #include "tools/ravelline_render/run/host_setup.h"
+#include "tools/ravelline_render/run/stacked_instances.h"
 #include "tools/ravelline_render/run/text_coverage.h"
 #include "tools/ravelline_render/scene/demo_scene.h"
 #include "tools/ravelline_render/scene/frame_margin_note.h"
@@ -107,6 +112,16 @@ BatchRow CheckRow(const BatchRequest& request, const SceneDocument& base, const 
   std::ostringstream said;
   NoteTextShortfalls(row.document, setup, said);
   NoteFrameMargins(row.document, said);
+  NoteReplacedInstances(row.document, setup, said);
+  // A composition frame the encoder refuses is a bad row; a layer's frame is
+  // known only once the host renders it.
+  if (video != VideoFormat::kNone && row.request.output == FrameOutput::kComp) {
+    CheckVideoFrameSize(video, row.request, [&](int downsample) {
+      const double scale = 1.0 / downsample;
+      return VideoSize{int(minihost::ScaledSide(setup.comp.width, scale)),
+                       int(minihost::ScaledSide(setup.comp.height, scale))};
+    });
+  }
   PlaceSceneInHost(host, setup);
   SetUpSceneEffects(host, row.document, setup, row.request.press_button, SceneSetUpStage::kValues, said);
   notes.Forward(said.str());
@@ -136,6 +151,8 @@ template <typename Step>
 void InRow(const BatchRow& row, Step step) {
   try {
     step();
+  } catch (const Interrupted&) {
+    throw;
   } catch (const InputError& e) {
     throw InputError(BadRowText(row.place, e.what()));
   } catch (const ReportedFailure&) {
@@ -145,6 +162,24 @@ void InRow(const BatchRow& row, Step step) {
   } catch (const std::exception& e) {
     throw RenderError(BadRowText(row.place, e.what()));
   }
+}
+
+// "stopped by SIGINT: kept 2 rows (out/ada ... out/grace); the frames
+// written whole stay, the unfinished files are removed, and the same command
+// renders the rest": the line a batch stopped by a signal ends with.
+std::string StoppedBatchText(int signal, const std::vector<std::filesystem::path>& done) {
+  std::string text = "stopped by " + SignalName(signal) + ": ";
+  if (done.empty()) {
+    text += "no row was finished";
+  } else {
+    text += "kept " + std::to_string(done.size()) + (done.size() == 1 ? " row (" : " rows (") +
+            minihost::ShownName(done.front().string());
+    if (done.size() > 1) text += " ... " + minihost::ShownName(done.back().string());
+    text += ")";
+  }
+  return text +
+         "; the frames written whole stay, the unfinished files are removed, and the same command renders "
+         "the rest";
 }
 
 } // namespace
@@ -240,34 +275,45 @@ BatchReport RunBatchJob(const BatchRequest& request, std::ostream& notes) {
     InRow(*encoding_row, [&] { encoding->Finish(); });
     encoding.reset();
   };
-  for (const BatchRow* row : todo) {
-    std::unique_ptr<VideoFeed> video;
-    InRow(*row, [&] {
-      PrepareOutputs(*row);
-      const SceneSetup setup = RowSetup(*row);
-      PlaceSceneInHost(host, setup);
-      std::ostringstream unsaid;
-      SetUpSceneEffects(host, row->document, setup, row->request.press_button, SceneSetUpStage::kFull, unsaid);
-      if (row->outputs.video) {
-        video = std::make_unique<VideoFeed>(plan.ffmpeg, plan.video, FramesHaveAlpha(row->request, setup),
-                                            *row->outputs.video, setup.comp.frame_rate,
-                                            row->request.video_preset.value_or(std::string(kDefaultX264Preset)));
-      }
-      FeedAndCount sink(video.get(), progress);
-      const bool has_faults = !setup.faults.missing_suites.empty() || !setup.faults.failing_calls.empty();
-      Job job{row->request,      row->document, setup, row->frames, row->outputs.dir, has_faults ? 1 : render_threads,
-              host.pixel_threads};
-      RenderShare(host, job, WholeRange(row->frames), sink);
-      if (video) video->EndInput();
-    });
+  try {
+    for (const BatchRow* row : todo) {
+      std::unique_ptr<VideoFeed> video;
+      InRow(*row, [&] {
+        PrepareOutputs(*row);
+        const SceneSetup setup = RowSetup(*row);
+        PlaceSceneInHost(host, setup);
+        std::ostringstream unsaid;
+        SetUpSceneEffects(host, row->document, setup, row->request.press_button, SceneSetUpStage::kFull, unsaid);
+        if (row->outputs.video) {
+          video = std::make_unique<VideoFeed>(plan.ffmpeg, plan.video, FramesHaveAlpha(row->request, setup),
+                                              *row->outputs.video, setup.comp.frame_rate,
+                                              row->request.video_preset.value_or(std::string(kDefaultX264Preset)));
+        }
+        FeedAndCount sink(video.get(), progress);
+        const bool has_faults = !setup.faults.missing_suites.empty() || !setup.faults.failing_calls.empty();
+        Job job{row->request,      row->document, setup, row->frames, row->outputs.dir, has_faults ? 1 : render_threads,
+                host.pixel_threads};
+        RenderShare(host, job, WholeRange(row->frames), sink);
+        if (video) video->EndInput();
+      });
+      finish_encoding();
+      encoding = std::move(video);
+      encoding_row = row;
+      report.outputs.push_back(row->outputs.video.value_or(row->outputs.dir));
+      ++report.rendered;
+      progress.RowDone();
+    }
     finish_encoding();
-    encoding = std::move(video);
-    encoding_row = row;
-    report.outputs.push_back(row->outputs.video.value_or(row->outputs.dir));
-    ++report.rendered;
-    progress.RowDone();
+  } catch (...) {
+    // A stop signal ends the batch whatever failed on the way; the unwinding
+    // removes the unfinished files. The row whose video was still encoding
+    // is not finished: the same command renders it again.
+    const int signal = InterruptSignal();
+    if (signal == 0) throw;
+    std::vector<std::filesystem::path> done = report.outputs;
+    if (encoding) done.pop_back();
+    throw Interrupted(signal, StoppedBatchText(signal, done));
   }
-  finish_encoding();
   progress.Finish();
   return report;
 }
@@ -275,6 +321,7 @@ BatchReport RunBatchJob(const BatchRequest& request, std::ostream& notes) {
 int BatchCommand(const BatchRequest& request, bool quiet, std::ostream& out, std::ostream& err) {
   std::ostringstream discarded;
   std::ostream& notes = quiet ? static_cast<std::ostream&>(discarded) : err;
+  const InterruptHandlers handlers;
   try {
     BatchRequest job = request;
     if (job.render.progress_out == nullptr) job.render.progress_out = &err;

@@ -45,4 +45,12 @@ std::optional<std::string> LayerFrameLimitText(const SceneDocument& document, mi
   return std::nullopt;
 }
 
+std::optional<std::string> FirstLayerFrameLimitText(const SceneDocument& document, minihost::Host& host, int first,
+                                                    int last, int downsample) {
+  for (int frame = first; frame <= last; ++frame) {
+    if (auto text = LayerFrameLimitText(document, host, frame, downsample)) return text;
+  }
+  return std::nullopt;
+}
+
 } // namespace ravelline_render

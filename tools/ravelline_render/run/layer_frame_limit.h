@@ -30,5 +30,8 @@ std::optional<std::string> TextLayerFrameLimitText(const SceneDocument& document
 // The same for the first such layer of the main composition.
 std::optional<std::string> LayerFrameLimitText(const SceneDocument& document, minihost::Host& host, int frame,
                                                int downsample);
+// The same at the first frame from `first` to `last` where there is one.
+std::optional<std::string> FirstLayerFrameLimitText(const SceneDocument& document, minihost::Host& host, int first,
+                                                    int last, int downsample);
 
 } // namespace ravelline_render

@@ -15,10 +15,17 @@ std::string DefaultModulePath(const char* argv0) {
 }
 
 void LoadEffectModule(minihost::Host& host, const std::string& path) {
+  const std::string option = "--module " + minihost::ShownName(path) + ": cannot load the module: ";
+  // The module file itself first: the host reads its property list beside it,
+  // which a missing module would have the error name instead.
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status)) throw InputError(option + "no such file");
+  if (std::filesystem::is_directory(status)) throw InputError(option + "it is a directory, not a module file");
   try {
     host.LoadModule(path);
   } catch (const std::exception& e) {
-    throw InputError("--module " + minihost::ShownName(path) + ": cannot load the module: " + e.what());
+    throw InputError(option + e.what());
   }
 }
 

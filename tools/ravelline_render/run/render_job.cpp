@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string_view>
@@ -11,24 +13,31 @@
 
 #include "minihost/render/frame_pipeline.h"
 #include "minihost/render/host_frame.h"
+#include "minihost/render/layer_frame.h"
 #include "minihost/render/layer_render.h"
 #include "minihost/render/render_queue.h"
 #include "minihost/render/shared_renders.h"
 #include "minihost/render/ui_commands.h"
 #include "minihost/shown_text.h"
 #include "minihost/text/font.h"
+#include "minihost/text/text_cache.h"
 #include "minihost/time_base.h"
+#include "tools/ravelline_render/base/interrupt.h"
 #include "tools/ravelline_render/base/tool_errors.h"
+#include "tools/ravelline_render/output/encoder_limits.h"
 #include "tools/ravelline_render/output/ffmpeg_encoders.h"
+#include "tools/ravelline_render/output/output_files.h"
 #include "tools/ravelline_render/output/png_output.h"
 #include "tools/ravelline_render/output/video_feed.h"
 #include "tools/ravelline_render/run/cores.h"
 #include "tools/ravelline_render/run/fill_color_notes.h"
 #include "tools/ravelline_render/run/frame_range.h"
 #include "tools/ravelline_render/run/host_setup.h"
+#include "tools/ravelline_render/run/kept_frames.h"
 #include "tools/ravelline_render/run/layer_frame_limit.h"
 #include "tools/ravelline_render/run/module_session.h"
 #include "tools/ravelline_render/run/render_workers.h"
+#include "tools/ravelline_render/run/stacked_instances.h"
 #include "tools/ravelline_render/run/text_coverage.h"
 #include "tools/ravelline_render/scene/demo_scene.h"
 #include "tools/ravelline_render/scene/effect_values.h"
@@ -99,15 +108,6 @@ VideoFormat ChooseVideo(const RenderRequest& request, std::optional<VideoFormat>
   return VideoFormat::kNone;
 }
 
-// Makes `dir` with its parents; `option` names it in the error.
-void MakeDirectory(const std::filesystem::path& dir, const std::string& option) {
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec || !std::filesystem::is_directory(dir))
-    throw InputError(option + " " + minihost::ShownName(dir.string()) + ": cannot make the output directory" +
-                     (ec ? ": " + ec.message() : std::string(": a file of that name is in the way")));
-}
-
 namespace {
 
 minihost::FrameResult RenderOneFrame(minihost::Host& host, const SceneDocument& document, int frame, int downsample,
@@ -140,7 +140,8 @@ void SaveProject(const minihost::Project& project, const std::filesystem::path& 
 // (minihost/render/render_queue.h), writes their PNG files when asked as
 // each is done, and hands them to `sink` in the share's order. With one
 // thread, the host is checked for what a frame left behind after each frame;
-// with more, after the last, since frames overlap.
+// with more, after the last, since frames overlap. No frame starts once the
+// tool is interrupted; the frames under way are finished and written.
 void RenderShare(minihost::Host& host, const Job& job, const FrameShare& share, FrameSink& sink) {
   const minihost::Layer* kept =
       job.request.output_layer.empty()
@@ -151,6 +152,7 @@ void RenderShare(minihost::Host& host, const Job& job, const FrameShare& share, 
   minihost::QueueOptions options;
   options.render_threads = std::min(job.render_threads, int(frames.size()));
   options.render = [&](int frame) {
+    ThrowIfInterrupted();
     return RenderOneFrame(host, job.document, frame + 1, job.request.downsample, kept);
   };
   const auto output_of = [&](minihost::FrameResult& result) {
@@ -164,7 +166,9 @@ void RenderShare(minihost::Host& host, const Job& job, const FrameShare& share, 
         const std::string what = "the render of frame " + std::to_string(frame + 1);
         CheckCommand(what, result.err, result.return_msg);
         if (options.render_threads == 1) CheckHostBalanced(host, what);
-        if (job.request.write_frames) WritePng(output_of(result), FramePath(job.dir, frame + 1));
+        if (!job.request.write_frames) return;
+        WritePng(output_of(result), FramePath(job.dir, frame + 1));
+        if (job.kept != nullptr) job.kept->Add(frame + 1);
       },
       [&](int frame, minihost::FrameResult& result) { sink.FrameRendered(frame + 1, output_of(result)); });
   if (options.render_threads > 1) CheckHostBalanced(host, "the render");
@@ -172,38 +176,29 @@ void RenderShare(minihost::Host& host, const Job& job, const FrameShare& share, 
 
 namespace {
 
-// The host set up as the job says, with the project saved when asked.
-void SetUpHost(minihost::Host& host, const Job& job, std::ostream& notes) {
-  PrepareHost(host, job.request.module_path, job.document, job.setup, job.request.press_button, notes);
-  if (job.request.save_project) SaveProject(host.project(), *job.request.save_project);
-}
-
-void RenderInThisProcess(const Job& job, VideoFeed* video, Progress& progress, std::ostream& notes) {
+// Renders the job on `host`, set up already.
+void RenderInThisProcess(minihost::Host& host, const Job& job, VideoFeed* video, Progress& progress) {
   FeedAndCount sink(video, progress);
-  minihost::Host host;
-  host.pixel_threads = job.pixel_threads;
-  SetUpHost(host, job, notes);
   RenderShare(host, job, WholeRange(job.frames), sink);
 }
 
-// Each worker sets up its own host; the first one says what the set-up
-// noted and saves the project. The workers share the cores: each one's render
-// threads and pixel services take its share of them, so that the processes do
-// not crowd each other's threads.
-void RenderInWorkers(const Job& job, int workers, VideoFeed* video, Progress& progress, std::ostream& notes) {
-  const WorkerBody body = [&](int worker, const FrameShare& share, FrameSink& sink) {
+// Each worker sets up its own host, as the parent's checks did, and keeps
+// what the set-up notes to itself: the parent said it. The workers share the
+// cores: each one's render threads and pixel services take its share of them,
+// so that the processes do not crowd each other's threads.
+void RenderInWorkers(const Job& job, int workers, VideoFeed* video, Progress& progress) {
+  const WorkerBody body = [&](int /*worker*/, const FrameShare& share, FrameSink& sink) {
     std::ostringstream unsaid;
     minihost::Host host;
     host.pixel_threads = job.pixel_threads;
-    if (worker == 0) {
-      SetUpHost(host, job, notes);
-    } else {
-      PrepareHost(host, job.request.module_path, job.document, job.setup, job.request.press_button, unsaid);
-    }
+    PrepareHost(host, job.request.module_path, job.document, job.setup, job.request.press_button, unsaid);
     RenderShare(host, job, share, sink);
   };
   WorkerEvents events;
-  events.rendered = [&](int) { progress.FrameDone(); };
+  events.rendered = [&](int frame) {
+    progress.FrameDone();
+    if (job.request.write_frames && job.kept != nullptr) job.kept->Add(frame);
+  };
   if (video != nullptr) events.deliver = [video](int, const PF_EffectWorld& world) { video->Add(world); };
   if (job.request.write_frames) {
     events.abandoned = [&](int frame) {
@@ -212,6 +207,70 @@ void RenderInWorkers(const Job& job, int workers, VideoFeed* video, Progress& pr
     };
   }
   RunRenderWorkers(job.frames, workers, body, events);
+}
+
+// The size of the frames the run writes at `downsample`: the composition's,
+// or, with --output layer, that of the kept layer's frame.
+VideoSize WrittenFrameSize(minihost::Host& host, const Job& job, int downsample) {
+  const double scale = 1.0 / downsample;
+  const minihost::Composition& comp = job.setup.comp;
+  if (job.request.output == FrameOutput::kComp)
+    return VideoSize{int(minihost::ScaledSide(comp.width, scale)), int(minihost::ScaledSide(comp.height, scale))};
+  const minihost::Layer& layer =
+      job.request.output_layer.empty()
+          ? *minihost::DefaultTarget(host).layer
+          : NamedLayer(host, job.request.output_layer, "--output layer:" + ShownText(job.request.output_layer));
+  const minihost::FrameGeometry geometry =
+      minihost::LayerFrameAt(host.project(), host.project().comp, layer, scale, scale);
+  return VideoSize{int(geometry.width), int(geometry.height)};
+}
+
+// Every text layer's frame within the host's limit at every frame of the job.
+void CheckLayerFrames(minihost::Host& host, const Job& job) {
+  try {
+    if (auto limit =
+            FirstLayerFrameLimitText(job.document, host, job.frames.first, job.frames.last, job.request.downsample))
+      throw InputError(*limit);
+  } catch (const minihost::FontError& e) {
+    throw InputError(job.document.source + ": " + e.what());
+  }
+}
+
+// The folders and files the run will write can be made, before any is.
+void CheckOutputPlaces(const Job& job, VideoFormat video_format, const std::filesystem::path& video_file) {
+  const RenderRequest& request = job.request;
+  std::vector<std::filesystem::path> made;
+  if (request.write_frames || !request.video_file) {
+    CheckDirectoryCanBeMade(job.dir, "-o");
+    made.push_back(job.dir);
+  }
+  if (video_format != VideoFormat::kNone && request.video_file) {
+    if (video_file.has_parent_path()) {
+      CheckDirectoryCanBeMade(video_file.parent_path(), "--video-file");
+      made.push_back(video_file.parent_path());
+    }
+    CheckFileCanBeWritten(video_file, "--video-file", "the video", made);
+  }
+  if (request.save_project) CheckFileCanBeWritten(*request.save_project, "--save-project", "the project file", made);
+}
+
+// Frames of an earlier render that lie past the scene's last frame stay in
+// the folder beside this render's: said in a warning, or removed with --clean.
+void HandleEarlierFrames(const Job& job, std::ostream& notes) {
+  const std::vector<int> earlier = FramesPast(job.dir, minihost::FrameCount(job.setup.comp));
+  if (earlier.empty()) return;
+  const std::string count = std::to_string(earlier.size()) +
+                            (earlier.size() == 1 ? " frame of an earlier render" : " frames of an earlier render");
+  std::string names = FramePath("", earlier.front()).string();
+  if (earlier.size() > 1) names += " ... " + FramePath("", earlier.back()).string();
+  const std::string dir = minihost::ShownName(job.dir.string());
+  if (job.request.clean) {
+    RemoveFrames(job.dir, earlier);
+    notes << "ravelline-render: --clean: removed " << count << " from " << dir << " (" << names << ")\n";
+    return;
+  }
+  notes << "ravelline-render: warning: " << dir << " holds " << count << " past this scene's last frame "
+        << minihost::FrameCount(job.setup.comp) << " (" << names << "); --clean removes them\n";
 }
 
 } // namespace
@@ -280,28 +339,38 @@ bool FramesHaveAlpha(const RenderRequest& request, const SceneSetup& setup) {
   return setup.comp.transparent || request.output == FrameOutput::kLayer;
 }
 
+void CheckVideoFrameSize(VideoFormat format, const RenderRequest& request,
+                         const std::function<VideoSize(int downsample)>& frame_size) {
+  const VideoSize size = frame_size(request.downsample);
+  const VideoSize piped = VideoFrameSize(format, size.width, size.height);
+  const auto refusal = VideoFrameRefusal(format, piped);
+  if (!refusal) return;
+  std::string remedy;
+  for (int downsample = request.downsample + 1; downsample <= kMaxDownsample && remedy.empty(); ++downsample) {
+    const VideoSize smaller = frame_size(downsample);
+    if (!VideoFrameRefusal(format, VideoFrameSize(format, smaller.width, smaller.height)))
+      remedy = "--downsample " + std::to_string(downsample) + " makes them fit, or ";
+  }
+  throw InputError("cannot write the " + std::string(VideoExtension(format)) + " video: its frames would be " +
+                   std::to_string(piped.width) + " x " + std::to_string(piped.height) + " pixels, and " + *refusal +
+                   "; " + remedy + "--video none writes the PNG frames alone");
+}
+
 RenderReport RunRenderJob(const RenderRequest& request, std::ostream& notes) {
+  // Everything is checked before a folder or a file is made: the options, the
+  // scene, the host set up as the render's (every value, popup, button and UI
+  // update), the frames, the video and the places the files go.
   const std::optional<VideoFormat> requested_video = CheckRenderOptions(request);
   const SceneDocument document = LoadDocument(request);
   const SceneSetup setup = WithSceneSource(document, [&] { return ReadSceneSetup(document.json, document.dir); });
   NoteTextShortfalls(document, setup, notes);
   NoteFrameMargins(document, notes);
-  Job job{request, document, setup, JobFrames(request, setup), OutputDir(request, document)};
+  NoteReplacedInstances(document, setup, notes);
+  KeptFrames kept;
+  Job job{request, document, setup, JobFrames(request, setup), OutputDir(request, document), 1, 1, &kept};
   std::string ffmpeg;
   const VideoFormat video_format = ChooseVideo(request, requested_video, &ffmpeg, notes);
   const std::filesystem::path video_file = VideoFile(request, document, video_format);
-  // The directory holds the frames, and the video unless it is named.
-  if (request.write_frames || !request.video_file) MakeDirectory(job.dir, "-o");
-  if (video_format != VideoFormat::kNone && request.video_file && video_file.has_parent_path())
-    MakeDirectory(video_file.parent_path(), "--video-file");
-
-  std::optional<VideoFeed> video;
-  if (video_format != VideoFormat::kNone) {
-    video.emplace(ffmpeg, video_format, FramesHaveAlpha(request, setup), video_file, setup.comp.frame_rate,
-                  request.video_preset.value_or(std::string(kDefaultX264Preset)));
-  }
-  Progress progress(request.progress_out != nullptr ? *request.progress_out : std::cerr, request.progress,
-                    job.frames.count());
   // A fault plan counts the uses of a call in one host: it runs in one
   // process, on one render thread. The cores left over by the processes'
   // render threads go to their pixel services.
@@ -310,27 +379,72 @@ RenderReport RunRenderJob(const RenderRequest& request, std::ostream& notes) {
   const int cores = UsableCores();
   job.render_threads = has_faults ? 1 : RenderThreadsFor(request, cores);
   job.pixel_threads = std::max(1, cores / (workers * job.render_threads));
-  if (workers > 1) {
-    RenderInWorkers(job, workers, video ? &*video : nullptr, progress, notes);
-  } else {
-    RenderInThisProcess(job, video ? &*video : nullptr, progress, notes);
-  }
-  progress.Finish();
 
-  RenderReport report;
-  report.scene_name = document.name;
-  if (request.save_project) report.project = *request.save_project;
-  if (request.write_frames) {
-    for (int frame = job.frames.first; frame <= job.frames.last; ++frame)
-      report.frames.push_back(FramePath(job.dir, frame));
+  auto host = std::make_unique<minihost::Host>();
+  host->pixel_threads = job.pixel_threads;
+  // A composition frame too large for the encoder is refused before the
+  // set-up renders anything at that size.
+  if (video_format != VideoFormat::kNone && request.output == FrameOutput::kComp)
+    CheckVideoFrameSize(video_format, request,
+                        [&](int downsample) { return WrittenFrameSize(*host, job, downsample); });
+  PrepareHost(*host, request.module_path, document, setup, request.press_button, notes);
+  if (!request.output_layer.empty())
+    NamedLayer(*host, request.output_layer, "--output layer:" + ShownText(request.output_layer));
+  CheckLayerFrames(*host, job);
+  if (video_format != VideoFormat::kNone && request.output == FrameOutput::kLayer)
+    CheckVideoFrameSize(video_format, request,
+                        [&](int downsample) { return WrittenFrameSize(*host, job, downsample); });
+  CheckOutputPlaces(job, video_format, video_file);
+  if (const int signal = InterruptSignal(); signal != 0)
+    throw Interrupted(signal, "stopped by " + SignalName(signal) + " before anything was written");
+
+  std::optional<VideoFeed> video;
+  try {
+    // The directory holds the frames, and the video unless it is named.
+    if (request.write_frames || !request.video_file) MakeDirectory(job.dir, "-o");
+    if (video_format != VideoFormat::kNone && request.video_file && video_file.has_parent_path())
+      MakeDirectory(video_file.parent_path(), "--video-file");
+    if (request.write_frames) HandleEarlierFrames(job, notes);
+    if (request.save_project) SaveProject(host->project(), *request.save_project);
+
+    if (video_format != VideoFormat::kNone) {
+      video.emplace(ffmpeg, video_format, FramesHaveAlpha(request, setup), video_file, setup.comp.frame_rate,
+                    request.video_preset.value_or(std::string(kDefaultX264Preset)));
+    }
+    Progress progress(request.progress_out != nullptr ? *request.progress_out : std::cerr, request.progress,
+                      job.frames.count());
+    if (workers > 1) {
+      host.reset(); // the workers are forked from a process of one thread
+      RenderInWorkers(job, workers, video ? &*video : nullptr, progress);
+    } else {
+      RenderInThisProcess(*host, job, video ? &*video : nullptr, progress);
+    }
+    progress.Finish();
+
+    RenderReport report;
+    report.scene_name = document.name;
+    if (request.save_project) report.project = *request.save_project;
+    if (request.write_frames) {
+      for (int frame = job.frames.first; frame <= job.frames.last; ++frame)
+        report.frames.push_back(FramePath(job.dir, frame));
+    }
+    if (video) report.video = video->Finish();
+    return report;
+  } catch (...) {
+    // Whatever failed on the way, a stop signal is what ended the run; the
+    // unwinding removes the unfinished files.
+    const int signal = InterruptSignal();
+    if (signal == 0) throw;
+    StoppedRun stopped{signal,        job.dir,           request.write_frames, job.frames.count(),
+                       kept.Sorted(), video.has_value(), request.save_project};
+    throw Interrupted(signal, StoppedRunText(stopped));
   }
-  if (video) report.video = video->Finish();
-  return report;
 }
 
 int RenderCommand(const RenderRequest& request, bool quiet, std::ostream& out, std::ostream& err) {
   std::ostringstream discarded;
   std::ostream& notes = quiet ? static_cast<std::ostream&>(discarded) : err;
+  const InterruptHandlers handlers;
   try {
     RenderRequest job = request;
     if (job.progress_out == nullptr) job.progress_out = &err;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@
 #include "tools/ravelline_render/output/video_feed.h"
 #include "tools/ravelline_render/output/video_output.h"
 #include "tools/ravelline_render/run/frame_range.h"
+#include "tools/ravelline_render/run/kept_frames.h"
 #include "tools/ravelline_render/run/render_workers.h"
 #include "tools/ravelline_render/scene/scene_document.h"
 #include "tools/ravelline_render/scene/scene_project.h"
@@ -51,6 +53,9 @@ struct RenderRequest {
   // cores left to each process (RenderThreadsFor).
   std::optional<int> render_threads;
   std::optional<std::filesystem::path> save_project;
+  // Removes the frame files of an earlier render numbered past the scene's
+  // last frame from the output directory (output_files.h) before rendering.
+  bool clean = false;
   std::string module_path;
   std::optional<std::string> press_button; // a button's identifier, or LAYER.ID for a layer's first instance
   std::string search_path;                 // where to look for ffmpeg (a PATH value)
@@ -96,14 +101,18 @@ std::optional<VideoFormat> RequestedVideo(const RenderRequest& request);
 // one is a RenderError then. Sets `ffmpeg` to the program found.
 VideoFormat ChooseVideo(const RenderRequest& request, std::optional<VideoFormat> requested, std::string* ffmpeg,
                         std::ostream& notes);
-// Makes `dir` with its parents; `option` names it in the error (InputError).
-void MakeDirectory(const std::filesystem::path& dir, const std::string& option);
 // The frames the request renders of the scene. Throws InputError.
 FrameRange JobFrames(const RenderRequest& request, const SceneSetup& setup);
 // Where the frames go: -o's directory, or out/<scene name>.
 std::filesystem::path OutputDir(const RenderRequest& request, const SceneDocument& document);
 // The video's file: --video-file, or DIR/<scene name>.<format>.
 std::filesystem::path VideoFile(const RenderRequest& request, const SceneDocument& document, VideoFormat format);
+
+// Throws InputError when the encoder of `format` refuses frames of the size
+// `frame_size` gives at the request's downsample (encoder_limits.h), before
+// anything renders, naming the downsample that fits when one does.
+void CheckVideoFrameSize(VideoFormat format, const RenderRequest& request,
+                         const std::function<VideoSize(int downsample)>& frame_size);
 
 // Whether the frames carry alpha: a transparent composition's, or the
 // effect's own output (--output layer).
@@ -116,8 +125,9 @@ struct Job {
   const SceneSetup& setup;
   FrameRange frames;
   std::filesystem::path dir;
-  int render_threads = 1; // in each process
-  int pixel_threads = 1;  // of each process's host, shared by its render threads
+  int render_threads = 1;     // in each process
+  int pixel_threads = 1;      // of each process's host, shared by its render threads
+  KeptFrames* kept = nullptr; // counts the frame files written whole, when given
 };
 
 // Frames in order into the video (none: null) and counted by the progress.

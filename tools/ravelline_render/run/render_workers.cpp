@@ -1,6 +1,7 @@
 #include "tools/ravelline_render/run/render_workers.h"
 
 #include <poll.h>
+#include <signal.h>
 
 #include <cerrno>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "tools/ravelline_render/base/child_process.h"
+#include "tools/ravelline_render/base/interrupt.h"
 #include "tools/ravelline_render/base/tool_errors.h"
 #include "tools/ravelline_render/base/unique_fd.h"
 #include "tools/ravelline_render/run/worker_channel.h"
@@ -150,6 +152,46 @@ bool MayFailBefore(const std::vector<Worker>& workers, int frame) {
   return false;
 }
 
+// After a stop signal: every worker still running is told (SIGTERM, whatever
+// signal reached this process), starts no frame, finishes the frames it has
+// under way and reports them, and ends. Their reports are counted until every
+// channel closes, so each frame file a worker finished is one the run reports
+// as kept; a second signal stops the wait, for the workers to be killed.
+void LetWorkersStop(std::vector<Worker>& workers, const WorkerEvents& events) {
+  for (Worker& worker : workers) {
+    if (!worker.ended && worker.process.running()) kill(worker.process.pid(), SIGTERM);
+    worker.holding = false; // no video now
+  }
+  WorkerRecord record;
+  std::vector<pollfd> polled;
+  std::vector<Worker*> polled_workers;
+  while (InterruptCount() < 2) {
+    polled.clear();
+    polled_workers.clear();
+    for (Worker& worker : workers) {
+      if (worker.ended) continue;
+      polled.push_back(pollfd{worker.channel.get(), POLLIN, 0});
+      polled_workers.push_back(&worker);
+    }
+    if (polled.empty()) return;
+    if (poll(polled.data(), polled.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    for (size_t i = 0; i < polled.size(); ++i) {
+      if (polled[i].revents == 0) continue;
+      Worker& worker = *polled_workers[i];
+      if (ReadRecord(worker.channel.get(), record) != ReadOutcome::kRecord || record.kind == RecordKind::kFailure ||
+          record.frame != worker.next_frame) {
+        worker.ended = true;
+        continue;
+      }
+      worker.next_frame += worker.share.step;
+      events.rendered(record.frame);
+    }
+  }
+}
+
 void CollectFrames(const FrameRange& range, std::vector<Worker>& workers, const WorkerEvents& events,
                    std::optional<Failure>& failure) {
   const bool want_pixels = bool(events.deliver);
@@ -178,6 +220,10 @@ void CollectFrames(const FrameRange& range, std::vector<Worker>& workers, const 
       polled_workers.push_back(&worker);
     }
     if (polled.empty()) return;
+    if (InterruptSignal() != 0) {
+      LetWorkersStop(workers, events);
+      ThrowIfInterrupted();
+    }
     if (poll(polled.data(), polled.size(), -1) < 0) {
       if (errno == EINTR) continue;
       throw RenderError(std::string("cannot wait for the render workers: ") + std::strerror(errno));
@@ -197,7 +243,7 @@ void RunRenderWorkers(const FrameRange& range, int workers_wanted, const WorkerB
     CollectFrames(range, workers, events, failure);
     for (Worker& worker : workers) {
       if (failure) break;
-      const int status = worker.process.Wait();
+      const int status = worker.process.WaitUnlessInterrupted();
       if (!ExitedWithZero(status))
         failure = Failure{worker.share.last, {kExitFailed, "a render worker failed (" + WaitStatusText(status) + ")"}};
     }

@@ -1,7 +1,9 @@
 // What of a scene's text the host cannot show as written, said before the
 // render, which goes on all the same: the characters that no installed font
-// has (the host draws them as the layer font's missing-glyph box), and the
-// lines of paragraph text that lie below its box (the host leaves them out).
+// has and the control characters other than line breaks (U+0001, a tab),
+// which no font draws (the host draws both as the layer font's missing-glyph
+// box), and the lines of paragraph text that lie below its box (the host
+// leaves them out).
 #pragma once
 
 #include <ostream>
@@ -18,10 +20,11 @@ constexpr size_t kMaxMissingCharacterLines = 8;
 // For every text layer (in every composition), one line in `notes` for each
 // character of its text that neither the layer's font nor any installed font
 // has: "ravelline-render: warning: scene.json: layer.text: no installed font
-// has U+1F9A9 (🦩); it shows as a missing-glyph box"; and one line when its
-// box is too small for its text: "ravelline-render: warning: scene.json:
-// layers[0].box: layer "Quote": 13 of the 16 lines of its text lie below the
-// box and are not drawn".
+// has U+1F9A9 (🦩); it shows as a missing-glyph box", or "... layer.text:
+// U+0001 (\u0001) is a control character, which no font draws; it shows as a
+// missing-glyph box"; and one line when its box is too small for its text:
+// "ravelline-render: warning: scene.json: layers[0].box: layer "Quote": 13 of
+// the 16 lines of its text lie below the box and are not drawn".
 void NoteTextShortfalls(const SceneDocument& document, const SceneSetup& setup, std::ostream& notes);
 
 } // namespace ravelline_render

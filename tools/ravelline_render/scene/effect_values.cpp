@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "tools/ravelline_render/base/nearest_words.h"
 #include "tools/ravelline_render/scene/param_names.h"
 #include "tools/ravelline_render/scene/popup_choices.h"
 #include "tools/ravelline_render/scene/scene_keyframes.h"
@@ -16,10 +17,14 @@ using Value = std::vector<double>;
 // A popup's value: its number, or a choice by name (popup_choices.h).
 double ReadPopupValue(const minihost::EffectParam& param, const JsonNode& node) {
   if (node->is_number()) return double(ReadInteger(node, 1, std::max<long>(1, param.def.u.pd.num_choices)));
+  std::string hint;
   if (node->is_string()) {
-    if (const auto value = ChoiceValueNamed(param, node->get_ref<const std::string&>())) return double(*value);
+    const std::string& text = node->get_ref<const std::string&>();
+    if (const auto value = ChoiceValueNamed(param, text)) return double(*value);
+    hint = NearestChoiceText(param, text);
   }
-  ThrowValueError(node, "expected " + ChoicesText(param) + ", got " + DescribeValue(*node));
+  ThrowValueError(
+      node, "expected " + ChoicesText(param) + ", got " + DescribeValue(*node) + (hint.empty() ? "" : "; " + hint));
 }
 
 Value ReadParamValue(const minihost::EffectParam& param, const JsonNode& node, bool typed_on_command_line) {
@@ -104,7 +109,11 @@ void ApplyEffectValuesFrom(const JsonNode& values, minihost::EffectInstance& eff
   for (const auto& item : values->items()) {
     const JsonNode node = *FindMember(values, item.key());
     const auto disk_id = ParamDiskId(item.key());
-    if (!disk_id) ThrowValueError(node, "unknown effect parameter (ravelline-render --describe lists them)");
+    if (!disk_id) {
+      const std::string hint = DidYouMean(NearestWords(item.key(), ParamIdentifiers(), 1), ShownText);
+      ThrowValueError(node, "unknown effect parameter" + (hint.empty() ? "" : "; " + hint) +
+                                " (ravelline-render --describe lists them)");
+    }
     const int index = DeclaredParamIndex(effect, item.key());
     if (index < 0) ThrowValueError(node, "the module declares no parameter with disk id " + std::to_string(*disk_id));
     minihost::EffectParam& param = effect.params[size_t(index)];

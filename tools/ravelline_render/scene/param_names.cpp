@@ -86,6 +86,12 @@ std::optional<A_long> ParamDiskId(std::string_view identifier) {
   return std::nullopt;
 }
 
+std::vector<std::string> ParamIdentifiers() {
+  std::vector<std::string> identifiers;
+  for (const ParamName& name : kParamNames) identifiers.emplace_back(name.identifier);
+  return identifiers;
+}
+
 std::span<const std::string_view> ChoiceNames(A_long disk_id) {
   for (const PopupNames& popup : kPopupNames) {
     if (popup.disk_id == disk_id) return popup.names;

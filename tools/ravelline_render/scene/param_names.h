@@ -6,7 +6,9 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "pf_basic.h"
 
@@ -17,6 +19,8 @@ std::string_view ParamIdentifier(A_long disk_id);
 
 // The disk id of a readable identifier, if the tool knows it.
 std::optional<A_long> ParamDiskId(std::string_view identifier);
+// Every readable identifier, in the effect's list order.
+std::vector<std::string> ParamIdentifiers();
 
 // The tool's names of the choices of the popup with disk id `disk_id`,
 // kebab-case English saying what each choice does, in value order (the first

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "tools/ravelline_render/base/nearest_words.h"
 #include "tools/ravelline_render/scene/gbk.h"
 #include "tools/ravelline_render/scene/param_names.h"
 
@@ -64,6 +65,14 @@ std::optional<int> ChoiceValueNamed(const minihost::EffectParam& param, std::str
     if (texts[size_t(value - 1)] == text) return value;
   }
   return std::nullopt;
+}
+
+std::string NearestChoiceText(const minihost::EffectParam& param, std::string_view text) {
+  std::vector<std::string> names;
+  for (int value = 1; value <= ChoiceCount(param); ++value) {
+    if (const std::string_view name = ChoiceNameOf(param, value); !name.empty()) names.emplace_back(name);
+  }
+  return DidYouMean(NearestWords(text, names), [](const std::string& name) { return name; });
 }
 
 std::string ChoicesText(const minihost::EffectParam& param) {

@@ -29,5 +29,8 @@ std::optional<int> ChoiceValueNamed(const minihost::EffectParam& param, std::str
 // "none, reverse, ... or outside-in (or 1 to 6, or 无, 反转, ...)": what a
 // popup takes, for messages.
 std::string ChoicesText(const minihost::EffectParam& param);
+// "did you mean random?": the tool's choice names nearest to a text that
+// names none; empty when none is near.
+std::string NearestChoiceText(const minihost::EffectParam& param, std::string_view text);
 
 } // namespace ravelline_render

@@ -1,10 +1,13 @@
 #include "tools/ravelline_render/scene/scene_document.h"
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
 
 #include "minihost/shown_text.h"
+#include "tools/ravelline_render/base/nearest_words.h"
+#include "tools/ravelline_render/scene/duplicate_keys.h"
 #include "tools/ravelline_render/scene/param_names.h"
 
 namespace ravelline_render {
@@ -74,6 +77,11 @@ std::string ParseReason(const std::string& what) {
   return reason;
 }
 
+// What a key given twice is told.
+std::string DuplicateKeyText(const std::string& path) {
+  return path + ": the key is given twice in its object; give each key once";
+}
+
 std::vector<std::string> SplitPath(std::string_view path) {
   std::vector<std::string> keys;
   size_t start = 0;
@@ -110,6 +118,7 @@ SceneDocument ParseSceneText(std::string_view text, std::string source, std::str
   }
   if (!document.json.is_object())
     throw InputError(document.source + ": expected a JSON object at the top, got " + DescribeValue(document.json));
+  if (const auto twice = FirstDuplicateKey(text)) throw InputError(document.source + ": " + DuplicateKeyText(*twice));
   return document;
 }
 
@@ -135,7 +144,8 @@ SceneDocument LoadSceneFile(const std::filesystem::path& path) {
 namespace {
 
 // Keys whose values are text: a value typed for them is taken as it stands,
-// so "--set title.text=2025" sets the text "2025".
+// so "--set title.text=2025" sets the text "2025" and
+// --set 'title.text="Weird Al"' the text with its quotes.
 bool IsTextKey(const std::string& key) {
   static const std::set<std::string> keys{"text",   "font", "name",          "source",     "composition",
                                           "parent", "type", "justification", "blend_mode", "direction"};
@@ -155,6 +165,33 @@ Json* LayerNamed(Json& document, const std::string& name, size_t* index) {
     }
   }
   return nullptr;
+}
+
+// The keys at the top of a scene of layers besides "layers".
+constexpr std::string_view kLayeredTopKeys[] = {"composition", "compositions", "host"};
+// The most layer names the error below lists.
+constexpr size_t kMostListedLayers = 12;
+
+// "no layer is named "titel" (layers: name, title, bar); did you mean
+// "title"?": a first key of an override in a scene of layers that names
+// neither a layer nor a key of the scene's top.
+std::string NoSuchLayerText(const Json& document, const std::string& typed) {
+  std::vector<std::string> names;
+  const auto layers = document.find("layers");
+  if (layers != document.end() && layers->is_array()) {
+    for (const Json& layer : *layers) {
+      const auto name = layer.is_object() ? layer.find("name") : layer.end();
+      if (name != layer.end() && name->is_string()) names.push_back(name->get<std::string>());
+    }
+  }
+  std::string listed;
+  for (size_t i = 0; i < names.size() && i < kMostListedLayers; ++i)
+    listed += (i == 0 ? "" : ", ") + ShownText(names[i]);
+  if (names.size() > kMostListedLayers) listed += ", ...";
+  std::vector<std::string> known = names;
+  known.insert(known.end(), std::begin(kLayeredTopKeys), std::end(kLayeredTopKeys));
+  const std::string hint = DidYouMean(NearestWords(typed, known), QuotedText);
+  return "no layer is named " + QuotedText(typed) + " (layers: " + listed + ")" + (hint.empty() ? "" : "; " + hint);
 }
 
 } // namespace
@@ -179,16 +216,19 @@ void ApplyOverrideValue(SceneDocument& document, std::string_view target, const 
     throw InputError(shown + ": the path has more than " + std::to_string(kMaxOverridePathDepth) + " keys");
 
   Json value = given;
+  bool parsed = false; // a typed value read as JSON
+  std::string_view value_text;
   if (typed) {
-    const std::string& value_text = given.get_ref<const std::string&>();
+    value_text = given.get_ref<const std::string&>();
     if (TooDeepAt(value_text, kMaxSceneDepth) != std::string_view::npos)
       throw InputError(shown + ": the value nests deeper than " + std::to_string(kMaxSceneDepth) + " levels");
     try {
       value = Json::parse(value_text.begin(), value_text.end());
+      parsed = true;
     } catch (const Json::exception&) {
       value = given; // not JSON: the text itself
     }
-    if (!value.is_string() && IsTextKey(keys.back())) value = given;
+    if (IsTextKey(keys.back())) value = given; // text as typed, quotes included
   } else if (!value.is_string() && !value.is_object() && !value.is_array() && IsTextKey(keys.back())) {
     value = Json(value.dump()); // a number or a switch given for text: its JSON text
   }
@@ -199,7 +239,11 @@ void ApplyOverrideValue(SceneDocument& document, std::string_view target, const 
   // NAME.ID: an effect parameter of the named layer's first instance;
   // NAME.KEY: a value of the named layer.
   size_t index = 0;
-  if (Json* layer = LayerNamed(document.json, keys.front(), &index); layer != nullptr && keys.size() > 1) {
+  Json* layer = LayerNamed(document.json, keys.front(), &index);
+  if (layered && layer == nullptr && keys.front() != "layers" &&
+      std::find(std::begin(kLayeredTopKeys), std::end(kLayeredTopKeys), keys.front()) == std::end(kLayeredTopKeys))
+    throw InputError(shown + ": " + NoSuchLayerText(document.json, keys.front()));
+  if (layer != nullptr && keys.size() > 1) {
     node = layer;
     walked = "layers[" + std::to_string(index) + "]";
     first = 1;
@@ -211,6 +255,7 @@ void ApplyOverrideValue(SceneDocument& document, std::string_view target, const 
       walked += ".effects[0]";
     }
   }
+  std::string root; // the first object on the way that the override makes
   for (size_t i = first; i < keys.size(); ++i) {
     const std::string& key = keys[i];
     if (key.empty()) throw InputError(shown + ": the path has an empty key");
@@ -222,10 +267,15 @@ void ApplyOverrideValue(SceneDocument& document, std::string_view target, const 
       child = std::move(value);
     } else if (child.is_null()) {
       child = Json::object();
+      if (root.empty()) root = walked;
     }
     node = &child;
   }
-  document.overrides.push_back(SceneOverride{walked, shown});
+  if (parsed && !IsTextKey(keys.back())) {
+    if (const auto twice = FirstDuplicateKey(value_text, walked))
+      throw InputError(shown + ": " + DuplicateKeyText(*twice));
+  }
+  document.overrides.push_back(SceneOverride{walked, shown, root.empty() ? walked : root});
 }
 
 namespace {
@@ -233,7 +283,7 @@ namespace {
 // The override that put the value at `path` there: the latest that covers it.
 const SceneOverride* CoveringOverride(const SceneDocument& document, const std::string& path) {
   for (auto it = document.overrides.rbegin(); it != document.overrides.rend(); ++it) {
-    if (PathIsWithin(path, it->path)) return &*it;
+    if (PathIsWithin(path, it->root)) return &*it;
   }
   return nullptr;
 }

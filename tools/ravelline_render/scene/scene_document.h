@@ -20,6 +20,11 @@ constexpr int kMaxSceneDepth = 32;
 struct SceneOverride {
   std::string path;   // as errors write it: "effect.OPACITY", "layer.text", layer["odd key"]
   std::string origin; // what errors name: "--set OPACITY=50", or "rows.csv: row 3, column OPACITY"
+  // What the override put into the document: the value at `path`, or the
+  // first object on the way to it that the document did not hold ("layr"
+  // for "layr.text=Hi" in a scene without "layr"). Errors at or below it name
+  // the override.
+  std::string root;
 };
 
 struct SceneDocument {
@@ -40,8 +45,11 @@ SceneDocument LoadSceneFile(const std::filesystem::path& path);
 
 // Applies "ID=VALUE" (an effect parameter: effect.ID) or "a.b.c=VALUE" (a
 // path of object keys from the document's top). VALUE is JSON; text that is
-// not JSON is taken as a string. Throws InputError for an assignment without
-// "=" or a path through something that is not an object.
+// not JSON is taken as a string, and the value of a text key ("text",
+// "font", "name", ...) is always the text as typed, quotes included. In a scene of layers the path
+// starts with a layer's name or a key of the scene's top. Throws InputError
+// for an assignment without "=", a path through something that is not an
+// object, and, in a scene of layers, a first key that names neither.
 void ApplyOverride(SceneDocument& document, std::string_view assignment);
 // Sets the value at `target` ("ID" or "a.b.c", as before --set's "=") to
 // `value`: JSON text or text when `typed` (as --set's VALUE), a JSON value

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "tools/ravelline_render/base/nearest_words.h"
+
 namespace ravelline_render {
 namespace {
 
@@ -86,8 +88,14 @@ void ExpectObject(const JsonNode& node, std::initializer_list<std::string_view> 
     for (std::string_view name : allowed) known = known || name == key;
     if (known) continue;
     std::string names;
-    for (std::string_view name : allowed) names += (names.empty() ? "" : ", ") + std::string(name);
-    throw SceneValueError(MemberPath(node.path, key), "unknown key (expected one of: " + names + ")");
+    std::vector<std::string> keys;
+    for (std::string_view name : allowed) {
+      names += (names.empty() ? "" : ", ") + std::string(name);
+      keys.emplace_back(name);
+    }
+    const std::string hint = DidYouMean(NearestWords(key, keys), ShownText);
+    throw SceneValueError(MemberPath(node.path, key),
+                          "unknown key" + (hint.empty() ? "" : "; " + hint) + " (expected one of: " + names + ")");
   }
 }
 

@@ -4,6 +4,8 @@
 #include <functional>
 #include <set>
 
+#include "minihost/pixels/matrix.h"
+#include "minihost/streams/layer_transform.h"
 #include "minihost/time_base.h"
 #include "tools/ravelline_render/footage/footage.h"
 #include "tools/ravelline_render/footage/footage_source_error.h"
@@ -29,6 +31,33 @@ void OpenLayerFootage(const JsonNode& layer_node, const std::filesystem::path& s
   } catch (const FootageSourceError& e) {
     throw SceneValueError(source.path, e.what());
   }
+}
+
+// A parented layer without a position of its own stands where it would stand
+// unparented, at the composition's centre: that point in composition pixels
+// at the layer's in point, given in its parent's space, as a host keeps a
+// layer where it is when it is parented. Parents are placed first; the
+// chains have no cycle (checked before).
+void PlaceParentedLayers(const std::vector<JsonNode>& nodes, minihost::Composition& comp) {
+  std::vector<bool> placed(comp.layers.size(), false);
+  const std::function<void(size_t)> place = [&](size_t i) {
+    if (placed[i]) return;
+    placed[i] = true;
+    minihost::Layer& layer = comp.layers[i];
+    if (layer.parent.empty()) return;
+    const minihost::Layer* parent = comp.FindLayer(layer.parent);
+    place(size_t(parent - comp.layers.data()));
+    if (FindMember(nodes[i], "position")) return;
+    const PF_FloatMatrix parent_to_comp =
+        minihost::PlaneMatrix(minihost::LayerToCompMatrixAt(comp, *parent, layer.in_point));
+    PF_FloatMatrix comp_to_parent;
+    minihost::Point2 centre;
+    if (!minihost::InvertMatrix(parent_to_comp, &comp_to_parent) ||
+        !minihost::MapPoint(comp_to_parent, comp.width / 2.0, comp.height / 2.0, &centre))
+      return; // a parent scaled to nothing: the centre has no place in its space
+    layer.position = minihost::Vec3{centre.x, centre.y, 0.0};
+  };
+  for (size_t i = 0; i < comp.layers.size(); ++i) place(i);
 }
 
 // The layers of `comp_node` into `comp`, with their instances' values.
@@ -86,6 +115,7 @@ void ReadLayers(const JsonNode& layers_node, const std::string& comp_name, const
       if (step == &layer || depth > comp.layers.size()) ThrowValueError(parent, "the parents make a cycle: " + chain);
     }
   }
+  PlaceParentedLayers(nodes, comp);
 }
 
 // Throws at the first precomposition layer that names no composition, or

@@ -7,6 +7,7 @@
 #include "minihost/text/font.h"
 #include "minihost/text/text_layout.h"
 #include "minihost/time_base.h"
+#include "tools/ravelline_render/base/nearest_words.h"
 #include "tools/ravelline_render/scene/scene_keyframes.h"
 #include "tools/ravelline_render/scene/scene_layers.h"
 #include "tools/ravelline_render/scene/scene_time_base.h"
@@ -110,12 +111,37 @@ std::string ReadText(const JsonNode& node) {
   return text;
 }
 
+// The most installed families a font that is not found names.
+constexpr size_t kMostFontHints = 3;
+
+// "; the closest installed families: "DejaVu Sans", ..." for a font whose
+// family is not installed; empty for a font file, a family that is installed
+// (a style it lacks), and a family nothing installed comes near.
+std::string FontFamilyHint(const std::string& font) {
+  if (minihost::IsFontPath(font)) return {};
+  const std::string family = minihost::RequestedFamily(font);
+  std::vector<std::string> families;
+  try {
+    families = minihost::InstalledFontFamilies();
+  } catch (const minihost::FontError&) {
+    return {};
+  }
+  for (const std::string& installed : families) {
+    if (EditDistance(installed, family) == 0) return {};
+  }
+  const std::vector<std::string> nearest = NearestWords(family, families, kMostFontHints);
+  std::string hint;
+  for (const std::string& name : nearest) hint += (hint.empty() ? "" : ", ") + QuotedText(name);
+  if (hint.empty()) return hint;
+  return nearest.size() == 1 ? "; the closest installed family: " + hint : "; the closest installed families: " + hint;
+}
+
 // Throws SceneValueError at `path` when the font cannot be found.
 void CheckFont(const std::string& font, const std::string& path) {
   try {
     minihost::FindFont(font);
   } catch (const minihost::FontError& e) {
-    throw SceneValueError(path, e.what());
+    throw SceneValueError(path, e.what() + FontFamilyHint(font));
   }
 }
 
@@ -181,7 +207,10 @@ std::vector<std::string_view> LayerKeys(std::string_view type, bool layered) {
 void ExpectKeys(const JsonNode& node, const std::vector<std::string_view>& allowed, std::string_view type) {
   for (const auto& item : node->items()) {
     if (std::find(allowed.begin(), allowed.end(), item.key()) != allowed.end()) continue;
-    ThrowValueError(*FindMember(node, item.key()), "unknown key for a layer of type \"" + std::string(type) + "\"");
+    const std::string hint =
+        DidYouMean(NearestWords(item.key(), std::vector<std::string>(allowed.begin(), allowed.end())), ShownText);
+    ThrowValueError(*FindMember(node, item.key()), "unknown key for a layer of type \"" + std::string(type) + "\"" +
+                                                       (hint.empty() ? "" : "; " + hint));
   }
 }
 

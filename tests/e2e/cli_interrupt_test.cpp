@@ -1,0 +1,113 @@
+// A render stopped by SIGINT, SIGTERM or SIGHUP stops its workers and
+// ffmpeg, removes every unfinished file, keeps the frames it finished and
+// ends with 128 + the signal's number and one line saying what it kept.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
+
+#include "cli_tool_runner.h"
+
+namespace {
+
+using ravelline_test::FrameName;
+using ravelline_test::PngFiles;
+using ravelline_test::ScratchDir;
+using ravelline_test::StartTool;
+using ravelline_test::UnfinishedFiles;
+
+struct Interruption {
+  const char* name;
+  int signal;
+  const char* signal_name;
+  std::vector<std::string> arguments;
+};
+
+void PrintTo(const Interruption& interruption, std::ostream* out) { *out << interruption.name; }
+
+const Interruption kInterruptions[] = {
+    {"SigintInOneProcess", SIGINT, "SIGINT", {"--jobs", "1", "--video", "mov"}},
+    {"SigtermInWorkers", SIGTERM, "SIGTERM", {"--jobs", "2", "--video", "mov"}},
+    {"SighupWithoutVideo", SIGHUP, "SIGHUP", {"--jobs", "1", "--video", "none"}},
+};
+
+// Far more frames than are rendered before the signal.
+constexpr const char* kLongScene =
+    R"({"composition": {"width": 640, "height": 360, "frame_rate": 30, "duration": 60},
+        "layer": {"text": "Stop me", "font_size": 90}})";
+
+class CliInterruptTest : public ::testing::TestWithParam<Interruption> {};
+
+TEST_P(CliInterruptTest, KeepsTheFinishedFramesAndRemovesEveryUnfinishedFile) {
+  const Interruption& interruption = GetParam();
+  if (ravelline_test::FfmpegOnPath().empty()) GTEST_SKIP() << "ffmpeg is not installed";
+  ScratchDir scratch;
+  const std::filesystem::path out = scratch / "out";
+  std::vector<std::string> args{scratch.Write("long.json", kLongScene).string(), "-o", out.string()};
+  args.insert(args.end(), interruption.arguments.begin(), interruption.arguments.end());
+  auto tool = StartTool(args, scratch);
+  ASSERT_GT(tool.pid(), 0);
+  // The signal comes once some frames are written, whenever that is.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!std::filesystem::exists(out / FrameName(3)) && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(std::filesystem::exists(out / FrameName(3)));
+  ASSERT_EQ(kill(tool.pid(), interruption.signal), 0);
+  const auto run = tool.Wait();
+
+  EXPECT_EQ(run.exit_code, 128 + interruption.signal) << run.err;
+  const std::vector<std::string> frames = PngFiles(out);
+  ASSERT_GE(frames.size(), 3u);
+  ASSERT_LT(frames.size(), 1800u) << "the render ended before the signal";
+  // The frames kept are the first ones, without a gap, each whole.
+  for (size_t i = 0; i < frames.size(); ++i) {
+    EXPECT_EQ(frames[i], FrameName(int(i) + 1));
+    const std::string png = ravelline_test::ReadWholeFile(out / frames[i]);
+    EXPECT_EQ(png.substr(png.size() - 8, 4), "IEND") << frames[i];
+  }
+  EXPECT_TRUE(UnfinishedFiles(out).empty());
+  EXPECT_FALSE(std::filesystem::exists(out / "long.mov"));
+  // One line, the last, saying what was kept.
+  const std::string line = "ravelline-render: stopped by " + std::string(interruption.signal_name) + ": kept " +
+                           std::to_string(frames.size()) + " of 1800 frames (" + (out / FrameName(1)).string() +
+                           " ... " + (out / frames.back()).string() + ")";
+  EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.back(), '\n');
+  EXPECT_EQ(run.err.find('\n', run.err.find(line)), run.err.size() - 1) << run.err;
+}
+
+// A batch stops the same way: the row under way keeps its whole frames, its
+// unfinished video is removed, and the line says the same command renders
+// the rest.
+TEST(CliInterruptBatchTest, KeepsWholeFramesAndRemovesTheUnfinishedVideo) {
+  if (ravelline_test::FfmpegOnPath().empty()) GTEST_SKIP() << "ffmpeg is not installed";
+  ScratchDir scratch;
+  const std::string data = scratch.Write("rows.csv", "name,layer.text\na,One\nb,Two\n").string();
+  auto tool = StartTool({scratch.Write("long.json", kLongScene).string(), "--data", data, "-o",
+                         (scratch / "out" / "{name}").string(), "--video", "mov"},
+                        scratch);
+  ASSERT_GT(tool.pid(), 0);
+  const std::filesystem::path row = scratch / "out" / "a";
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!std::filesystem::exists(row / FrameName(3)) && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(std::filesystem::exists(row / FrameName(3)));
+  ASSERT_EQ(kill(tool.pid(), SIGTERM), 0);
+  const auto run = tool.Wait();
+
+  EXPECT_EQ(run.exit_code, 143) << run.err;
+  EXPECT_GE(PngFiles(row).size(), 3u);
+  EXPECT_TRUE(UnfinishedFiles(row).empty());
+  EXPECT_FALSE(std::filesystem::exists(row / "long.mov"));
+  EXPECT_FALSE(std::filesystem::exists(scratch / "out" / "b"));
+  EXPECT_NE(run.err.find("ravelline-render: stopped by SIGTERM: no row was finished; the frames written whole stay, "
+                         "the unfinished files are removed, and the same command renders the rest\n"),
+            std::string::npos)
+      << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliInterruptTest, ::testing::ValuesIn(kInterruptions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
