@@ -1,10 +1,10 @@
 #include "tools/ravelline_render/scene/data_rows.h"
 
 #include <cctype>
-#include <fstream>
 #include <set>
 
 #include "minihost/shown_text.h"
+#include "tools/ravelline_render/base/input_file.h"
 #include "tools/ravelline_render/base/shown_values.h"
 #include "tools/ravelline_render/base/tool_errors.h"
 
@@ -212,16 +212,7 @@ DataTable LoadDataFile(const std::filesystem::path& path) {
     throw InputError("--data " + source + ": name a .csv or a .json file");
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) throw InputError("--data " + source + ": is a directory");
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw InputError("--data " + source + ": cannot open the data file");
-  std::string text;
-  char buffer[65536];
-  while (file.read(buffer, sizeof(buffer)) || file.gcount() > 0) {
-    text.append(buffer, size_t(file.gcount()));
-    if (text.size() > kMaxDataBytes)
-      throw InputError(source + ": the data file is larger than " + std::to_string(kMaxDataBytes) + " bytes");
-  }
-  if (file.bad()) throw InputError("--data " + source + ": cannot read the data file");
+  const std::string text = ReadInputFile(path, kMaxDataBytes, "--data " + source, "data file");
   DataTable table = extension == ".csv" ? ParseCsvRows(text, source) : ParseJsonRows(text, source);
   if (table.rows.empty()) throw InputError(source + ": no rows");
   return table;

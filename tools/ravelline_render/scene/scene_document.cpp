@@ -1,11 +1,11 @@
 #include "tools/ravelline_render/scene/scene_document.h"
 
 #include <algorithm>
-#include <fstream>
 #include <set>
 #include <sstream>
 
 #include "minihost/shown_text.h"
+#include "tools/ravelline_render/base/input_file.h"
 #include "tools/ravelline_render/base/nearest_words.h"
 #include "tools/ravelline_render/scene/duplicate_keys.h"
 #include "tools/ravelline_render/scene/param_names.h"
@@ -126,16 +126,7 @@ SceneDocument LoadSceneFile(const std::filesystem::path& path) {
   const std::string source = minihost::ShownName(path.string());
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) throw InputError(source + ": is a directory, not a scene file");
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw InputError(source + ": cannot open the scene file");
-  std::string text;
-  char buffer[65536];
-  while (file.read(buffer, sizeof(buffer)) || file.gcount() > 0) {
-    text.append(buffer, size_t(file.gcount()));
-    if (text.size() > kMaxSceneBytes)
-      throw InputError(source + ": the scene file is larger than " + std::to_string(kMaxSceneBytes) + " bytes");
-  }
-  if (file.bad()) throw InputError(source + ": cannot read the scene file");
+  const std::string text = ReadInputFile(path, kMaxSceneBytes, source, "scene file");
   SceneDocument document = ParseSceneText(text, source, path.stem().string());
   document.dir = path.parent_path();
   return document;
