@@ -116,11 +116,7 @@ BatchRow CheckRow(const BatchRequest& request, const SceneDocument& base, const 
   // A composition frame the encoder refuses is a bad row; a layer's frame is
   // known only once the host renders it.
   if (video != VideoFormat::kNone && row.request.output == FrameOutput::kComp) {
-    CheckVideoFrameSize(video, row.request, [&](int downsample) {
-      const double scale = 1.0 / downsample;
-      return VideoSize{int(minihost::ScaledSide(setup.comp.width, scale)),
-                       int(minihost::ScaledSide(setup.comp.height, scale))};
-    });
+    CheckVideoFrameSize(video, row.request, [&](int downsample) { return CompFrameSize(setup.comp, downsample); });
   }
   PlaceSceneInHost(host, setup);
   SetUpSceneEffects(host, row.document, setup, row.request.press_button, SceneSetUpStage::kValues, said);

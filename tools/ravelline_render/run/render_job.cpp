@@ -212,10 +212,8 @@ void RenderInWorkers(const Job& job, int workers, VideoFeed* video, Progress& pr
 // The size of the frames the run writes at `downsample`: the composition's,
 // or, with --output layer, that of the kept layer's frame.
 VideoSize WrittenFrameSize(minihost::Host& host, const Job& job, int downsample) {
+  if (job.request.output == FrameOutput::kComp) return CompFrameSize(job.setup.comp, downsample);
   const double scale = 1.0 / downsample;
-  const minihost::Composition& comp = job.setup.comp;
-  if (job.request.output == FrameOutput::kComp)
-    return VideoSize{int(minihost::ScaledSide(comp.width, scale)), int(minihost::ScaledSide(comp.height, scale))};
   const minihost::Layer& layer =
       job.request.output_layer.empty()
           ? *minihost::DefaultTarget(host).layer
@@ -337,6 +335,11 @@ void FeedAndCount::FrameRendered(int /*frame*/, const PF_EffectWorld& world) {
 
 bool FramesHaveAlpha(const RenderRequest& request, const SceneSetup& setup) {
   return setup.comp.transparent || request.output == FrameOutput::kLayer;
+}
+
+VideoSize CompFrameSize(const minihost::Composition& comp, int downsample) {
+  const double scale = 1.0 / downsample;
+  return VideoSize{int(minihost::ScaledSide(comp.width, scale)), int(minihost::ScaledSide(comp.height, scale))};
 }
 
 void CheckVideoFrameSize(VideoFormat format, const RenderRequest& request,

@@ -108,6 +108,9 @@ std::filesystem::path OutputDir(const RenderRequest& request, const SceneDocumen
 // The video's file: --video-file, or DIR/<scene name>.<format>.
 std::filesystem::path VideoFile(const RenderRequest& request, const SceneDocument& document, VideoFormat format);
 
+// The size of the composition's frames at `downsample`.
+VideoSize CompFrameSize(const minihost::Composition& comp, int downsample);
+
 // Throws InputError when the encoder of `format` refuses frames of the size
 // `frame_size` gives at the request's downsample (encoder_limits.h), before
 // anything renders, naming the downsample that fits when one does.
