@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -99,11 +98,11 @@ class StartedTool {
   std::filesystem::path err_file_;
 };
 
-// Starts the tool with `args`. `path_env`, when given, replaces PATH in the
+// Starts the tool with `args`. `path_env`, when not null, replaces PATH in the
 // child's environment. Output goes through files in `scratch`. The pid is
 // -1 when it could not start.
-inline StartedTool StartTool(const std::vector<std::string>& args, const ScratchDir& scratch,
-                             std::optional<std::string> path_env = std::nullopt) {
+inline StartedTool StartToolWithPath(const std::vector<std::string>& args, const ScratchDir& scratch,
+                                     const std::string* path_env) {
   static int run_counter = 0;
   const std::string tag = std::to_string(++run_counter);
   const std::filesystem::path out_file = scratch / ("stdout-" + tag);
@@ -146,10 +145,20 @@ inline StartedTool StartTool(const std::vector<std::string>& args, const Scratch
   return StartedTool(spawned == 0 ? pid : -1, out_file, err_file);
 }
 
+inline StartedTool StartTool(const std::vector<std::string>& args, const ScratchDir& scratch) {
+  return StartToolWithPath(args, scratch, nullptr);
+}
+inline StartedTool StartTool(const std::vector<std::string>& args, const ScratchDir& scratch,
+                             const std::string& path_env) {
+  return StartToolWithPath(args, scratch, &path_env);
+}
+
 // Runs the tool with `args` to its end (see StartTool).
-inline ToolRun RunTool(const std::vector<std::string>& args, const ScratchDir& scratch,
-                       std::optional<std::string> path_env = std::nullopt) {
-  return StartTool(args, scratch, std::move(path_env)).Wait();
+inline ToolRun RunTool(const std::vector<std::string>& args, const ScratchDir& scratch) {
+  return StartTool(args, scratch).Wait();
+}
+inline ToolRun RunTool(const std::vector<std::string>& args, const ScratchDir& scratch, const std::string& path_env) {
+  return StartTool(args, scratch, path_env).Wait();
 }
 
 inline std::string Example(const std::string& name) { return std::string(RAVELLINE_SOURCE_DIR) + "/examples/" + name; }

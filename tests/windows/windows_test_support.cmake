@@ -13,7 +13,7 @@ add_subdirectory(${RAVELLINE_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest E
 # Its own sources, its own warnings: ours must not fail its build. (It names
 # its targets GTest::gtest and GTest::gmock as the installed package does.)
 foreach(library gtest gmock)
-  target_compile_options(${library} PRIVATE -Wno-error)
+  set_target_properties(${library} PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
 endforeach()
 
 # fontconfig, linked statically into a Windows program, reads
