@@ -66,7 +66,7 @@ class FarmTest : public testing::Test {
     std::vector<std::string> farm = with_out("farm");
     farm.insert(farm.end(), {"--farm", "slurm"});
     farm.insert(farm.end(), farm_only.begin(), farm_only.end());
-    farm_run_ = RunTool(farm, scratch_, path_env);
+    farm_run_ = path_env ? RunTool(farm, scratch_, *path_env) : RunTool(farm, scratch_);
     ASSERT_EQ(farm_run_.exit_code, 0) << farm_run_.err;
     ExpectSameFiles(scratch_ / "farm" / out_name, scratch_ / "local" / out_name);
     // The farm's own folder is gone.
