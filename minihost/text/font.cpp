@@ -216,6 +216,15 @@ PointKind KindOfTag(unsigned char tag) {
   }
 }
 
+// The strings of a list fontconfig hands over, which is freed here.
+std::vector<std::string> TakeStrings(FcStrList* taken) {
+  FcStrListPtr list(taken);
+  std::vector<std::string> strings;
+  for (FcChar8* item = list ? FcStrListNext(list.get()) : nullptr; item != nullptr; item = FcStrListNext(list.get()))
+    strings.emplace_back(reinterpret_cast<const char*>(item));
+  return strings;
+}
+
 } // namespace
 
 bool IsFontPath(std::string_view name) {
@@ -242,19 +251,29 @@ std::string RequestedFamily(const std::string& name) {
   return pattern ? FirstFamily(pattern.get()) : "";
 }
 
-std::vector<std::string> InstalledFontFamilies() {
+FontconfigView ViewFontconfig() {
   FcConfigPtr config(FcInitLoadConfigAndFonts());
   if (!config) throw FontError("fontconfig cannot load its configuration");
   FcPatternPtr any(FcPatternCreate());
-  FcObjectSetPtr family_only(FcObjectSetBuild(FC_FAMILY, nullptr));
-  if (!any || !family_only) throw FontError("fontconfig cannot list the installed fonts");
-  FcFontSetPtr fonts(FcFontList(config.get(), any.get(), family_only.get()));
-  std::vector<std::string> families;
+  FcObjectSetPtr objects(FcObjectSetBuild(FC_FAMILY, FC_FILE, nullptr));
+  if (!any || !objects) throw FontError("fontconfig cannot list the installed fonts");
+  FontconfigView view;
+  view.config_files = TakeStrings(FcConfigGetConfigFiles(config.get()));
+  view.font_dirs = TakeStrings(FcConfigGetFontDirs(config.get()));
+  FcFontSetPtr fonts(FcFontList(config.get(), any.get(), objects.get()));
   for (int i = 0; fonts && i < fonts->nfont; ++i) {
+    FcChar8* file = nullptr;
+    FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file);
     FcChar8* family = nullptr;
     for (int k = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, k, &family) == FcResultMatch; ++k)
-      families.emplace_back(reinterpret_cast<const char*>(family));
+      view.fonts.push_back({reinterpret_cast<const char*>(family), file ? reinterpret_cast<const char*>(file) : ""});
   }
+  return view;
+}
+
+std::vector<std::string> InstalledFontFamilies() {
+  std::vector<std::string> families;
+  for (SeenFont& font : ViewFontconfig().fonts) families.push_back(std::move(font.family));
   std::sort(families.begin(), families.end());
   families.erase(std::unique(families.begin(), families.end()), families.end());
   return families;

@@ -44,6 +44,20 @@ std::string RequestedFamily(const std::string& name);
 // FontError when fontconfig cannot load its configuration.
 std::vector<std::string> InstalledFontFamilies();
 
+// What fontconfig sees: the configuration files it read, the font folders it
+// scans, and every face in them (family and file, in fontconfig's order).
+// Throws FontError when fontconfig cannot load its configuration.
+struct SeenFont {
+  std::string family;
+  std::string file;
+};
+struct FontconfigView {
+  std::vector<std::string> config_files;
+  std::vector<std::string> font_dirs;
+  std::vector<SeenFont> fonts;
+};
+FontconfigView ViewFontconfig();
+
 // One point of a glyph contour, as the font stores it.
 enum class PointKind { kOn, kQuadratic, kCubic };
 struct GlyphPoint {

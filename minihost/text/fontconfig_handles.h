@@ -27,6 +27,11 @@ struct FcCharSetDeleter {
 };
 using FcCharSetPtr = std::unique_ptr<FcCharSet, FcCharSetDeleter>;
 
+struct FcStrListDeleter {
+  void operator()(FcStrList* l) const { FcStrListDone(l); }
+};
+using FcStrListPtr = std::unique_ptr<FcStrList, FcStrListDeleter>;
+
 // A configuration of our own, destroyed with its owner: the process-wide
 // default one is never freed.
 struct FcConfigDeleter {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -182,7 +183,8 @@ TEST(TextLayoutTest, FontCacheOpensEachFontOnce) {
   FontCache fonts;
   const auto first = fonts.Get("DejaVu Sans");
   EXPECT_EQ(fonts.Get("DejaVu Sans").get(), first.get());
-  EXPECT_EQ(first->location().file, kDejaVuFile);
+  // Found by family in the tests' font set, whose folder links to the installed file.
+  EXPECT_TRUE(std::filesystem::equivalent(first->location().file, kDejaVuFile)) << first->location().file;
 }
 
 } // namespace

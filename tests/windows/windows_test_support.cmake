@@ -17,12 +17,9 @@ foreach(library gtest gmock)
 endforeach()
 
 # fontconfig, linked statically into a Windows program, reads
-# <program directory>/fonts/fonts.conf. The one written here points it at the
-# build machine's fonts and font rules (seen through drive Z:) and keeps its
-# cache in the build tree.
-set(RAVELLINE_FONTS_CONF ${CMAKE_CURRENT_BINARY_DIR}/windows/fonts.conf)
-set(RAVELLINE_FONTCONFIG_CACHE "Z:${CMAKE_BINARY_DIR}/fontconfig-cache")
-configure_file(${CMAKE_CURRENT_LIST_DIR}/fonts.conf.in ${RAVELLINE_FONTS_CONF} @ONLY)
+# <program directory>/fonts/fonts.conf. The one written here names the same
+# font set as the Linux tests' (cmake/font_set.cmake), seen through drive Z:.
+ravelline_write_font_set_conf(${RAVELLINE_FONTS_CONF} "Z:")
 
 function(ravelline_windows_fonts_conf target)
   file(GENERATE OUTPUT $<TARGET_FILE_DIR:${target}>/fonts/fonts.conf INPUT ${RAVELLINE_FONTS_CONF})
