@@ -21,15 +21,16 @@ struct Interruption {
   const char* name;
   int signal;
   const char* signal_name;
+  int jobs;
   std::vector<std::string> arguments;
 };
 
 void PrintTo(const Interruption& interruption, std::ostream* out) { *out << interruption.name; }
 
 const Interruption kInterruptions[] = {
-    {"SigintInOneProcess", SIGINT, "SIGINT", {"--jobs", "1", "--video", "mov"}},
-    {"SigtermInWorkers", SIGTERM, "SIGTERM", {"--jobs", "2", "--video", "mov"}},
-    {"SighupWithoutVideo", SIGHUP, "SIGHUP", {"--jobs", "1", "--video", "none"}},
+    {"SigintInOneProcess", SIGINT, "SIGINT", 1, {"--video", "mov"}},
+    {"SigtermInWorkers", SIGTERM, "SIGTERM", 2, {"--video", "mov"}},
+    {"SighupWithoutVideo", SIGHUP, "SIGHUP", 1, {"--video", "none"}},
 };
 
 // Far more frames than are rendered before the signal.
@@ -44,7 +45,8 @@ TEST_P(CliInterruptTest, KeepsTheFinishedFramesAndRemovesEveryUnfinishedFile) {
   if (ravelline_test::FfmpegOnPath().empty()) GTEST_SKIP() << "ffmpeg is not installed";
   ScratchDir scratch;
   const std::filesystem::path out = scratch / "out";
-  std::vector<std::string> args{scratch.Write("long.json", kLongScene).string(), "-o", out.string()};
+  std::vector<std::string> args{scratch.Write("long.json", kLongScene).string(), "-o", out.string(), "--jobs",
+                                std::to_string(interruption.jobs)};
   args.insert(args.end(), interruption.arguments.begin(), interruption.arguments.end());
   auto tool = StartTool(args, scratch);
   ASSERT_GT(tool.pid(), 0);
@@ -60,12 +62,16 @@ TEST_P(CliInterruptTest, KeepsTheFinishedFramesAndRemovesEveryUnfinishedFile) {
   const std::vector<std::string> frames = PngFiles(out);
   ASSERT_GE(frames.size(), 3u);
   ASSERT_LT(frames.size(), 1800u) << "the render ended before the signal";
-  // The frames kept are the first ones, without a gap, each whole.
-  for (size_t i = 0; i < frames.size(); ++i) {
-    EXPECT_EQ(frames[i], FrameName(int(i) + 1));
-    const std::string png = ravelline_test::ReadWholeFile(out / frames[i]);
-    EXPECT_EQ(png.substr(png.size() - 8, 4), "IEND") << frames[i];
+  // The frames kept are the first ones, each whole. One process writes them
+  // in order; workers finish theirs side by side, so a frame another worker
+  // had not finished is missing among the last ones: one a worker at most.
+  EXPECT_EQ(frames.front(), FrameName(1));
+  for (const std::string& frame : frames) {
+    const std::string png = ravelline_test::ReadWholeFile(out / frame);
+    EXPECT_EQ(png.substr(png.size() - 8, 4), "IEND") << frame;
   }
+  const int last = std::stoi(frames.back().substr(std::string("frame_").size()));
+  EXPECT_LT(last - int(frames.size()), interruption.jobs) << "kept " << frames.size() << " up to " << frames.back();
   EXPECT_TRUE(UnfinishedFiles(out).empty());
   EXPECT_FALSE(std::filesystem::exists(out / "long.mov"));
   // One line, the last, saying what was kept.
