@@ -145,9 +145,12 @@ expect_uninstalled() { # folder
   ! key_exists "$UNINSTALL_KEY" || fail "uninstalling left $UNINSTALL_KEY"
 }
 
-# The shipped installer must hold the module built last; the older version's
-# is the same script with another version.
+# The installers need a prefix that runs x86 programs; the shipped one must
+# hold the module built last; the older version's is the same script with
+# another version.
 build_installers() {
+  [[ -f $WINEPREFIX/drive_c/windows/syswow64/kernel32.dll ]] ||
+    fail "the Wine prefix $WINEPREFIX runs no x86 programs: install 32-bit Wine (scripts/windows-deps)"
   [[ -f $SETUP && -f $RAVELLINE_NSI ]] || fail "no $SETUP or $RAVELLINE_NSI: build the package target first"
   cmp -s "$RAVELLINE_STAGED/Ravelline.aex" "$RAVELLINE_MODULE" ||
     fail "the package holds an older Ravelline.aex: build the package target again"
