@@ -55,7 +55,7 @@ struct TextServiceState {
   std::set<const PathEntry*> live_paths;
 };
 
-TextServiceState& State(Host& host) { return host.State<TextServiceState>(); }
+TextServiceState& TextState(Host& host) { return host.State<TextServiceState>(); }
 
 // ---- handle checks
 
@@ -112,7 +112,7 @@ A_Err GetNewTextOutlines(AEGP_LayerH layerH, const A_Time* layer_time, AEGP_Text
     outlines->paths[i].layer_to_frame = &outlines->layer_to_frame;
   }
 
-  TextServiceState& state = State(host);
+  TextServiceState& state = TextState(host);
   std::lock_guard lock(state.mutex);
   for (const PathEntry& entry : outlines->paths) state.live_paths.insert(&entry);
   *outlinesP = state.outlines.Add<AEGP_TextOutlinesH>(std::move(outlines));
@@ -123,7 +123,7 @@ A_Err DisposeTextOutlines(AEGP_TextOutlinesH outlinesH) {
   Host& host = CurrentHost();
   const CallFault fault = host.Enter("AEGP_DisposeTextOutlines");
   if (outlinesH == nullptr) return ReleaseOutcome(fault, A_Err_NONE);
-  TextServiceState& state = State(host);
+  TextServiceState& state = TextState(host);
   std::lock_guard lock(state.mutex);
   if (const TextOutlines* outlines = state.outlines.Find(outlinesH)) {
     for (const PathEntry& entry : outlines->paths) state.live_paths.erase(&entry);
@@ -135,7 +135,7 @@ A_Err GetNumTextOutlines(AEGP_TextOutlinesH outlinesH, A_long* num_outlinesPL) {
   Host& host = CurrentHost();
   if (CallFault fault = host.Enter("AEGP_GetNumTextOutlines"); fault.code != A_Err_NONE) return fault.code;
   if (num_outlinesPL == nullptr) return A_Err_PARAMETER;
-  TextServiceState& state = State(host);
+  TextServiceState& state = TextState(host);
   std::lock_guard lock(state.mutex);
   const TextOutlines* outlines = state.outlines.Use(outlinesH);
   if (outlines == nullptr) return A_Err_PARAMETER;
@@ -148,7 +148,7 @@ A_Err GetIndexedTextOutline(AEGP_TextOutlinesH outlinesH, A_long path_index, PF_
   if (CallFault fault = host.Enter("AEGP_GetIndexedTextOutline"); fault.code != A_Err_NONE) return fault.code;
   if (pathPP == nullptr) return A_Err_PARAMETER;
   *pathPP = nullptr;
-  TextServiceState& state = State(host);
+  TextServiceState& state = TextState(host);
   std::lock_guard lock(state.mutex);
   TextOutlines* outlines = state.outlines.Use(outlinesH);
   if (outlines == nullptr) return A_Err_PARAMETER;
@@ -163,7 +163,7 @@ PF_Err PathIsOpen(PF_ProgPtr effect_ref, PF_PathOutlinePtr pathP, PF_Boolean* op
   Host& host = CurrentHost();
   if (CallFault fault = host.Enter("PF_PathIsOpen"); fault.code != A_Err_NONE) return fault.code;
   if (openPB == nullptr || effect_ref != host.effect_ref()) return PF_Err_BAD_CALLBACK_PARAM;
-  TextServiceState& state = State(host);
+  TextServiceState& state = TextState(host);
   std::lock_guard lock(state.mutex);
   if (PathOf(host, state, pathP) == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
   *openPB = false; // glyph contours are closed
@@ -174,7 +174,7 @@ PF_Err PathNumSegments(PF_ProgPtr effect_ref, PF_PathOutlinePtr pathP, A_long* n
   Host& host = CurrentHost();
   if (CallFault fault = host.Enter("PF_PathNumSegments"); fault.code != A_Err_NONE) return fault.code;
   if (num_segmentsPL == nullptr || effect_ref != host.effect_ref()) return PF_Err_BAD_CALLBACK_PARAM;
-  TextServiceState& state = State(host);
+  TextServiceState& state = TextState(host);
   std::lock_guard lock(state.mutex);
   const Outline* outline = PathOf(host, state, pathP);
   if (outline == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
@@ -187,7 +187,7 @@ PF_Err PathVertexInfo(PF_ProgPtr effect_ref, PF_PathOutlinePtr pathP, PF_PathVer
   Host& host = CurrentHost();
   if (CallFault fault = host.Enter("PF_PathVertexInfo"); fault.code != A_Err_NONE) return fault.code;
   if (vertexP == nullptr || effect_ref != host.effect_ref()) return PF_Err_BAD_CALLBACK_PARAM;
-  TextServiceState& state = State(host);
+  TextServiceState& state = TextState(host);
   std::lock_guard lock(state.mutex);
   const PathEntry* entry = EntryOf(host, state, pathP);
   if (entry == nullptr) return PF_Err_BAD_CALLBACK_PARAM;

@@ -6,7 +6,7 @@
 namespace minihost {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kReplacementChar = 0xFFFD;
 
 // The character that starts at `at`, or U+FFFD over one byte.
 Utf8Char DecodeOne(std::string_view text, size_t at) {
@@ -23,14 +23,14 @@ Utf8Char DecodeOne(std::string_view text, size_t at) {
   } else if ((lead & 0xF8) == 0xF0) {
     length = 4, value = lead & 0x07, least = 0x10000;
   } else {
-    return Utf8Char{kReplacement, at, 1};
+    return Utf8Char{kReplacementChar, at, 1};
   }
-  if (at + length > text.size()) return Utf8Char{kReplacement, at, 1};
+  if (at + length > text.size()) return Utf8Char{kReplacementChar, at, 1};
   for (size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return Utf8Char{kReplacement, at, 1};
+    if ((byte(at + i) & 0xC0) != 0x80) return Utf8Char{kReplacementChar, at, 1};
     value = (value << 6) | (byte(at + i) & 0x3F);
   }
-  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return Utf8Char{kReplacement, at, 1};
+  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return Utf8Char{kReplacementChar, at, 1};
   return Utf8Char{value, at, length};
 }
 
@@ -47,7 +47,7 @@ std::vector<Utf8Char> DecodeUtf8(std::string_view text) {
 }
 
 std::string EncodeUtf8(char32_t c) {
-  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacement;
+  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacementChar;
   std::string out;
   if (c < 0x80) {
     out += char(c);

@@ -23,7 +23,7 @@ struct EarlierFrames {
 
 void PrintTo(const EarlierFrames& earlier, std::ostream* out) { *out << earlier.name; }
 
-const EarlierFrames kCases[] = {
+const EarlierFrames kEarlierFramesCases[] = {
     {"Warned",
      {},
      4,
@@ -74,7 +74,7 @@ TEST_P(CliEarlierFramesTest, FramesPastTheScenesLastAreNamedOrRemoved) {
     EXPECT_TRUE(std::filesystem::exists(out / other)) << other;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CliEarlierFramesTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Cases, CliEarlierFramesTest, ::testing::ValuesIn(kEarlierFramesCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "e2e/render_module_support.h"
+#include "e2e/scene_text.h"
 #include "minihost/streams/stream_values.h"
 #include "tools/ravelline_render/scene/effect_values.h"
 #include "tools/ravelline_render/scene/scene_document.h"
@@ -19,10 +20,7 @@ using minihost::KeyInterpolation;
 using minihost::TemporalEase;
 using ravelline_render::Json;
 using ravelline_render::SceneValueError;
-
-ravelline_render::SceneSetup Read(const std::string& text) {
-  return ravelline_render::ReadSceneSetup(ravelline_render::ParseSceneText(text, "s.json", "s").json);
-}
+using ravelline_test::ReadSceneText;
 
 TEST(SceneKeyframesTest, ReadsEveryInterpolationForm) {
   struct Case {
@@ -42,7 +40,7 @@ TEST(SceneKeyframesTest, ReadsEveryInterpolationForm) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.element);
     const std::string key = std::string("[0, 5") + (*c.element ? std::string(", ") + c.element : "") + "]";
-    const auto setup = Read(R"({"layer": {"rotation": {"keyframes": [)" + key + R"(, [1, 10]]}}})");
+    const auto setup = ReadSceneText(R"({"layer": {"rotation": {"keyframes": [)" + key + R"(, [1, 10]]}}})");
     ASSERT_EQ(setup.layer.rotation.keyframes.size(), 2u);
     EXPECT_EQ(setup.layer.rotation.keyframes[0], (std::pair<double, double>{0, 5}));
     EXPECT_EQ(setup.layer.rotation.InterpolationOf(0), c.expected);
@@ -81,7 +79,7 @@ TEST(SceneKeyframesTest, RefusesBadInterpolationsAtTheirPath) {
     SCOPED_TRACE(c.keyframes);
     std::string error = "(no error)";
     try {
-      Read(std::string(R"({"layer": {"rotation": {"keyframes": )") + c.keyframes + "}}}");
+      ReadSceneText(std::string(R"({"layer": {"rotation": {"keyframes": )") + c.keyframes + "}}}");
     } catch (const SceneValueError& e) {
       error = e.path() + ": " + e.what();
     }

@@ -1,6 +1,7 @@
 // The composition, layer and fault plan of a scene, read into the host's project.
 #include <gtest/gtest.h>
 
+#include "e2e/scene_text.h"
 #include "minihost/streams/layer_transform.h"
 #include "minihost/time_base.h"
 #include "tools/ravelline_render/scene/scene_document.h"
@@ -8,17 +9,13 @@
 
 namespace {
 
-using ravelline_render::ReadSceneSetup;
 using ravelline_render::SceneSetup;
 using ravelline_render::SceneValueError;
-
-SceneSetup Read(const std::string& text) {
-  return ReadSceneSetup(ravelline_render::ParseSceneText(text, "s.json", "s").json);
-}
+using ravelline_test::ReadSceneText;
 
 std::string ErrorOf(const std::string& text) {
   try {
-    Read(text);
+    ReadSceneText(text);
   } catch (const SceneValueError& e) {
     return e.path() + ": " + e.what();
   }
@@ -26,7 +23,7 @@ std::string ErrorOf(const std::string& text) {
 }
 
 TEST(SceneSetupTest, ReadsEveryKeyOfTheCompositionAndATextLayer) {
-  const SceneSetup setup = Read(R"({
+  const SceneSetup setup = ReadSceneText(R"({
     "composition": {"width": 640, "height": 360, "frame_rate": 25, "duration": 2.5, "motion_blur": true,
                     "shutter_angle": 90, "shutter_phase": -45, "background": [10, 20, 30]},
     "layer": {"text": "two\nlines", "font": "DejaVu Serif", "font_size": 50, "fill_color": "#ff8000",
@@ -43,7 +40,7 @@ TEST(SceneSetupTest, ReadsEveryKeyOfTheCompositionAndATextLayer) {
   EXPECT_EQ(setup.comp.shutter_phase, -45.0);
   EXPECT_EQ(setup.comp.background, (std::array<std::uint8_t, 3>{10, 20, 30}));
   EXPECT_FALSE(setup.comp.transparent);
-  EXPECT_TRUE(Read(R"({"composition": {"background": "transparent"}})").comp.transparent);
+  EXPECT_TRUE(ReadSceneText(R"({"composition": {"background": "transparent"}})").comp.transparent);
 
   const minihost::Layer& layer = setup.layer;
   EXPECT_EQ(layer.type, minihost::LayerType::kText);
@@ -66,7 +63,7 @@ TEST(SceneSetupTest, ReadsEveryKeyOfTheCompositionAndATextLayer) {
 }
 
 TEST(SceneSetupTest, MissingValuesTakeTheHostsDefaultsAndTheLayerStandsAtTheCentre) {
-  const SceneSetup defaults = Read(R"({"composition": {"width": 400, "height": 300}})");
+  const SceneSetup defaults = ReadSceneText(R"({"composition": {"width": 400, "height": 300}})");
   const minihost::Project host_defaults;
   EXPECT_EQ(defaults.comp.frame_rate, host_defaults.comp.frame_rate);
   EXPECT_EQ(defaults.comp.duration, host_defaults.comp.duration);
@@ -79,7 +76,7 @@ TEST(SceneSetupTest, MissingValuesTakeTheHostsDefaultsAndTheLayerStandsAtTheCent
 }
 
 TEST(SceneSetupTest, ReadsASolidLayerAndAFaultPlan) {
-  const SceneSetup setup = Read(R"({
+  const SceneSetup setup = ReadSceneText(R"({
     "layer": {"type": "solid", "width": 30, "height": 40, "color": "#0000ff"},
     "host": {"missing_suites": [{"name": "PF World Suite", "version": 2}],
              "failing_calls": [{"call": "AEGP_GetLayerFlags", "code": 7, "nth": 0}]}})");
@@ -152,14 +149,14 @@ TEST(SceneSetupTest, ATimeBaseSetsTheFrameRateAndTheHostsTicks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.composition);
-    const SceneSetup setup = Read(std::string(R"({"composition": )") + c.composition + "}");
+    const SceneSetup setup = ReadSceneText(std::string(R"({"composition": )") + c.composition + "}");
     const minihost::TimeBase base = minihost::CompTimeBase(setup.comp);
     EXPECT_EQ(base.scale, c.scale);
     EXPECT_EQ(base.frame_ticks, c.frame_ticks);
     EXPECT_DOUBLE_EQ(setup.comp.frame_rate, c.frame_rate);
   }
-  const SceneSetup ntsc =
-      Read(R"({"composition": {"time_base": {"ticks_per_second": 30000, "ticks_per_frame": 1001}, "duration": 2}})");
+  const SceneSetup ntsc = ReadSceneText(
+      R"({"composition": {"time_base": {"ticks_per_second": 30000, "ticks_per_frame": 1001}, "duration": 2}})");
   EXPECT_EQ(minihost::FrameCount(ntsc.comp), 59); // 2 s of 29.97 frames
   EXPECT_EQ(minihost::CompTimeOfFrame(ntsc.comp, 59).value, 59059);
 }
@@ -234,7 +231,7 @@ TEST(SceneSetupTest, AParentedLayerWithoutAPositionStandsAtTheCompositionsCentre
                  {"name": "kept", "text": "Hi", "parent": "rig", "position": [5, 6]},
                  {"name": "rig", "type": "null", )" +
                              c.rig + "}]}";
-    const auto setup = Read(text);
+    const auto setup = ReadSceneText(text);
     const minihost::Layer& title = *setup.comp.FindLayer("title");
     const minihost::Vec3 anchor = minihost::AnchorInCompAt(setup.comp, title, c.in_point);
     EXPECT_NEAR(anchor[0], 160.0, 1e-6);

@@ -40,7 +40,7 @@ struct Image {
   std::vector<PF_Pixel> pixels;
 };
 
-Layer TextLayer(const char* text, double size) {
+Layer CentredTextLayer(const char* text, double size) {
   Layer layer;
   layer.text = text;
   layer.font_size = size;
@@ -119,7 +119,7 @@ TEST(LayerImageTest, SolidIsARectangleOfItsColourFromTheOrigin) {
 }
 
 TEST(LayerImageTest, TextCoverageFillsItsOutlinesAndNothingElse) {
-  const Layer layer = TextLayer("Ho", 40);
+  const Layer layer = CentredTextLayer("Ho", 40);
   TextCache cache;
   const auto text = cache.Text(layer);
   const PixelRect rect = EnclosingPixels(LayerBounds(layer, cache));
@@ -161,7 +161,7 @@ TEST(LayerImageTest, TextCoverageFillsItsOutlinesAndNothingElse) {
 }
 
 TEST(LayerImageTest, ScaledTargetHoldsAQuarterOfTheCoverageAtHalfResolution) {
-  const Layer layer = TextLayer("Hg", 60);
+  const Layer layer = CentredTextLayer("Hg", 60);
   TextCache cache;
   const PixelRect rect = EnclosingPixels(LayerBounds(layer, cache));
   Image full(rect.width() + 2, rect.height() + 2);
@@ -172,7 +172,7 @@ TEST(LayerImageTest, ScaledTargetHoldsAQuarterOfTheCoverageAtHalfResolution) {
 }
 
 TEST(LayerImageTest, TextWithoutGlyphsIsTransparent) {
-  const Layer layer = TextLayer("   ", 40);
+  const Layer layer = CentredTextLayer("   ", 40);
   TextCache cache;
   EXPECT_TRUE(LayerBounds(layer, cache).empty);
   Image image(8, 8);
@@ -182,7 +182,7 @@ TEST(LayerImageTest, TextWithoutGlyphsIsTransparent) {
 }
 
 TEST(LayerImageTest, UnusableTargetsAreRefusedAndLeftAlone) {
-  const Layer layer = TextLayer("H", 20);
+  const Layer layer = CentredTextLayer("H", 20);
   TextCache cache;
   Image image(4, 4, 0);
   RasterTarget no_pixels = image.Target(0, 0);
@@ -200,7 +200,7 @@ TEST(LayerImageTest, UnusableTargetsAreRefusedAndLeftAlone) {
 // A layer scaled to nothing, or placed by a matrix that is not finite,
 // covers nothing: the whole target is cleared, its row padding left alone.
 TEST(LayerImageTest, AFlatOrUnboundedPlacementCoversNothing) {
-  const Layer layer = TextLayer("H", 20);
+  const Layer layer = CentredTextLayer("H", 20);
   TextCache cache;
   const double inf = std::numeric_limits<double>::infinity();
   const PF_FloatMatrix placements[] = {
@@ -223,7 +223,7 @@ TEST(LayerImageTest, AFlatOrUnboundedPlacementCoversNothing) {
 // grows with the area; turned, it stays, and lands where the matrix sends
 // the glyph's centre.
 TEST(LayerImageTest, ATransformedTargetCoversTheTransformedArea) {
-  const Layer layer = TextLayer("Hg", 30);
+  const Layer layer = CentredTextLayer("Hg", 30);
   TextCache cache;
   const PixelRect rect = EnclosingPixels(LayerBounds(layer, cache));
   Image plain(rect.width() + 2, rect.height() + 2);
@@ -269,17 +269,17 @@ TEST(LayerImageTest, HostCacheLaysOutEachTextOnce) {
   Host host;
   TextCache& cache = HostTextCache(host);
   EXPECT_EQ(&cache, &HostTextCache(host));
-  Layer layer = TextLayer("Hello", 30);
+  Layer layer = CentredTextLayer("Hello", 30);
   const auto first = cache.Text(layer);
   EXPECT_EQ(cache.Text(layer).get(), first.get());
   layer.text = "Hullo";
   EXPECT_NE(cache.Text(layer).get(), first.get());
-  EXPECT_EQ(first->outlines.size(), GlyphOutlines(LayoutText(TextLayer("Hello", 30))).size());
+  EXPECT_EQ(first->outlines.size(), GlyphOutlines(LayoutText(CentredTextLayer("Hello", 30))).size());
 }
 
 TEST(LayerImageTest, AForgottenTextIsLaidOutAgain) {
   TextCache cache;
-  const Layer layer = TextLayer("Hello", 30);
+  const Layer layer = CentredTextLayer("Hello", 30);
   const auto first = cache.Text(layer);
   cache.ForgetTexts();
   const auto again = cache.Text(layer);

@@ -17,10 +17,12 @@
 #include "params/param_ids.h"
 #include "support/host_fixture.h"
 #include "ui_fault_sweep.h"
+#include "user_fill_color.h"
 
 namespace {
 
 using namespace ravelline;
+using ravelline_test::kUserBlue;
 using ravelline_test::Param;
 
 // Single-precision accuracy for means of a few dozen samples.
@@ -299,8 +301,6 @@ PF_Err SampleThroughHost(minihost::Host& host) {
   host.call_log().Enable(logging);
   return err;
 }
-
-const std::vector<double> kUserBlue{255, 0, 0, 255};
 
 void ShowSolid(minihost::Host& host, std::array<uint8_t, 3> colour) {
   host.project().layer().type = minihost::LayerType::kSolid;

@@ -16,12 +16,14 @@
 #include "params/param_ids.h"
 #include "support/host_fixture.h"
 #include "ui_fault_sweep.h"
+#include "user_fill_color.h"
 
 namespace {
 
 using namespace ravelline;
 using ravelline_test::Field;
 using ravelline_test::kInjectedError;
+using ravelline_test::kUserBlue;
 using ravelline_test::Milestone;
 using ravelline_test::Param;
 using ravelline_test::ReadParams;
@@ -35,8 +37,6 @@ constexpr Visibility kVisibility[] = {
     {BOUNDS_LEFT, true}, {BOUNDS_TOP, true}, {BOUNDS_RIGHT, true},     {BOUNDS_BOTTOM, true},
     {IS_INIT, true},     {BLUR, false},      {HUE_GROUP_START, false},
 };
-
-const std::vector<double> kUserBlue{255, 0, 0, 255};
 
 // Everything an update can change stands the other way before it.
 void ArrangeEverythingToChange(minihost::Host& host) {

@@ -13,15 +13,15 @@
 #include "params/param_ids.h"
 #include "support/host_fixture.h"
 #include "ui_fault_sweep.h"
+#include "user_fill_color.h"
 
 namespace {
 
 using namespace ravelline;
 using ravelline_test::Field;
+using ravelline_test::kUserBlue;
 using ravelline_test::Param;
 using ravelline_test::ReadParams;
-
-const std::vector<double> kUserBlue{255, 0, 0, 255};
 
 class UserChangedParamTest : public ravelline_test::EffectHostTest {
  protected:
