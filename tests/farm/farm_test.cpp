@@ -5,15 +5,18 @@
 // and is submitted again. Without a cluster the tests are skipped, unless
 // RAVELLINE_REQUIRE_SLURM is set (CI), where that is a failure.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <thread>
 
 #include "batch_fixtures.h"
 #include "tools/ravelline_render/base/child_process.h"
+#include "tools/ravelline_render/base/interrupt.h"
 
 namespace {
 
@@ -21,6 +24,7 @@ using ravelline_test::ExpectSameFiles;
 using ravelline_test::kSpeakerRows;
 using ravelline_test::RunTool;
 using ravelline_test::ScratchDir;
+using ravelline_test::StartedTool;
 using ravelline_test::TemplateArgs;
 using ravelline_test::ToolRun;
 
@@ -194,6 +198,82 @@ TEST_F(FarmTest, BadRowsAreReportedBeforeAnythingIsSubmitted) {
   EXPECT_NE(run.err.find("rows.csv: row 1 (line 2), column title.DELAY_FRAMES"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("slurm job"), std::string::npos) << run.err;
   EXPECT_FALSE(std::filesystem::exists(scratch_ / "titles"));
+}
+
+// `dir` holds frames 1 to `count` and no unfinished file.
+bool OutputsAreWhole(const std::filesystem::path& dir, int count) {
+  std::vector<std::string> want;
+  for (int frame = 1; frame <= count; ++frame) want.push_back(ravelline_test::FrameName(frame));
+  return ravelline_test::PngFiles(dir) == want && ravelline_test::UnfinishedFiles(dir).empty();
+}
+
+// What `scratch` holds of the started tool's standard error so far.
+std::string ErrorsSoFar(const ScratchDir& scratch) {
+  std::string text;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) {
+    if (entry.path().filename().string().rfind("stderr-", 0) == 0) text += ravelline_test::ReadWholeFile(entry.path());
+  }
+  return text;
+}
+
+// Waits up to a minute for `text` in the tool's standard error.
+bool WaitForErrors(const ScratchDir& scratch, const std::string& text) {
+  for (int i = 0; i < 1200; ++i) {
+    if (ErrorsSoFar(scratch).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// A stop while the farm renders: a short row finishes, a long one is
+// cancelled. The jobs end, the farm's folder goes, and the line names the
+// finished row.
+TEST_F(FarmTest, AStopSignalCancelsTheJobsAndNamesTheFinishedRows) {
+  scratch_.Write("rows.csv",
+                 "name,composition.duration\n"
+                 "short,0.1\n"
+                 "long,60\n");
+  const std::string scontrol = ravelline_render::FindProgram("scontrol", PathEnv());
+  for (const int stop : {SIGINT, SIGTERM, SIGHUP}) {
+    const std::string name = ravelline_render::SignalName(stop);
+    SCOPED_TRACE(name);
+    const std::filesystem::path out = scratch_ / name;
+    std::vector<std::string> args{ravelline_test::Example("lower_third.json"),
+                                  "--downsample",
+                                  "8",
+                                  "--data",
+                                  (scratch_ / "rows.csv").string(),
+                                  "-o",
+                                  (out / "{name}").string(),
+                                  "--video",
+                                  "none",
+                                  "--farm",
+                                  "slurm"};
+    StartedTool tool = ravelline_test::StartTool(args, scratch_);
+    ASSERT_GT(tool.pid(), 0);
+    const bool short_done = WaitForErrors(scratch_, ": 1 of 2 tasks done, 1 running");
+    kill(tool.pid(), stop);
+    const ToolRun run = tool.Wait();
+    for (const auto& entry : std::filesystem::directory_iterator(scratch_.path())) {
+      if (entry.path().filename().string().rfind("stderr-", 0) == 0) std::filesystem::remove(entry.path());
+    }
+    ASSERT_TRUE(short_done) << run.err;
+    EXPECT_EQ(run.exit_code, ravelline_render::InterruptedExitCode(stop)) << run.err;
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(run.err, found,
+                                  std::regex("stopped by " + name +
+                                             ": cancelled the Slurm job ([0-9]+); removed the farm's folder; "
+                                             "finished row 1 of .*rows\\.csv.?; the same command renders the rest\n")))
+        << run.err;
+    // The scheduler shows the job ended (or has forgotten it).
+    const ravelline_render::ProgramOutput job =
+        ravelline_render::RunForOutput({scontrol, "show", "job", "--oneliner", found[1].str()});
+    for (const std::string state : {"JobState=RUNNING", "JobState=PENDING", "JobState=COMPLETING"})
+      EXPECT_EQ(job.out.find(state), std::string::npos) << job.out;
+    EXPECT_TRUE(OutputsAreWhole(out / "short", 3));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(out))
+      EXPECT_EQ(entry.path().filename().string().find(".ravelline-farm"), std::string::npos) << entry.path();
+  }
 }
 
 } // namespace

@@ -13,8 +13,10 @@
 
 #include "minihost/shown_text.h"
 #include "tools/ravelline_render/base/child_process.h"
+#include "tools/ravelline_render/base/interrupt.h"
 #include "tools/ravelline_render/base/tool_errors.h"
 #include "tools/ravelline_render/farm/slurm_commands.h"
+#include "tools/ravelline_render/farm/stopped_farm.h"
 #include "tools/ravelline_render/run/batch_job.h"
 
 namespace ravelline_render {
@@ -121,13 +123,32 @@ class Farm {
   std::vector<int> Joins() const { return TasksOf(FarmTaskKind::kJoin); }
 
   // Submits every task, then waits for them all. Throws RenderError when a
-  // task fails for good.
+  // task fails for good. A stop signal, whatever failed on its way, cancels
+  // every job and waits for their end; then Interrupted is thrown.
   void Run() {
-    Submit(Renders(), "");
-    if (!Joins().empty()) Submit(Joins(), "afterok:" + runs_[size_t(Renders().front())].job);
-    Watch();
+    try {
+      ThrowIfInterrupted();
+      Submit(Renders(), "");
+      if (!Joins().empty()) Submit(Joins(), "afterok:" + runs_[size_t(Renders().front())].job);
+      Watch();
+    } catch (...) {
+      const int signal = InterruptSignal();
+      if (signal == 0) throw;
+      Stop();
+      throw Interrupted(signal, "stopped by " + SignalName(signal));
+    }
     finished_ = true;
   }
+
+  // What the stop line says of the jobs.
+  void DescribeStop(StoppedFarm& stopped) const {
+    stopped.jobs.assign(jobs_.begin(), jobs_.end());
+    stopped.still_running = still_running_;
+    stopped.waited = waited_;
+  }
+
+  // Whether the scheduler saw the task complete.
+  bool TaskDone(size_t task) const { return runs_[task].state == SlurmState::kDone; }
 
  private:
   std::vector<int> TasksOf(FarmTaskKind kind) const {
@@ -196,7 +217,48 @@ class Farm {
       if (!quiet_ && progress != shown) err_ << "ravelline-render: " << progress << "\n" << std::flush;
       shown = progress;
       if (AllDone()) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(kFarmPollMilliseconds));
+      PauseUnlessInterrupted(kFarmPollMilliseconds, 1);
+      ThrowIfInterrupted();
+    }
+  }
+
+  // Sleeps `milliseconds`, or less once the count of stop signals exceeds `signals`.
+  static void PauseUnlessInterrupted(int milliseconds, int signals) {
+    constexpr int kSlice = 50;
+    for (int slept = 0; slept < milliseconds && InterruptCount() < signals; slept += kSlice)
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min(kSlice, milliseconds - slept)));
+  }
+
+  // Cancels every job and waits, at most kFarmStopWaitSeconds and until a
+  // second stop signal, until the scheduler shows none waiting or running.
+  // The tasks that completed meanwhile count as done.
+  void Stop() {
+    finished_ = true;
+    CancelAll();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kFarmStopWaitSeconds);
+    while (true) {
+      std::set<std::string> active;
+      std::map<std::pair<std::string, int>, SlurmJobRecord> records;
+      try {
+        records = Records();
+      } catch (const std::exception&) {
+        return; // the scheduler's commands cannot be run: nothing more to learn
+      }
+      for (const auto& [where, record] : records) {
+        const SlurmState state = StateNamed(record.state);
+        if (state == SlurmState::kWaiting || state == SlurmState::kRunning) active.insert(where.first);
+        if (state == SlurmState::kDone && size_t(where.second) < runs_.size() &&
+            runs_[size_t(where.second)].job == where.first)
+          runs_[size_t(where.second)].state = SlurmState::kDone;
+      }
+      still_running_.assign(active.begin(), active.end());
+      if (active.empty()) return;
+      if (InterruptCount() > 1) {
+        waited_ = false;
+        return;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) return;
+      PauseUnlessInterrupted(kFarmStopPollMilliseconds, 2);
     }
   }
 
@@ -296,6 +358,8 @@ class Farm {
   std::set<std::string> jobs_;
   std::map<std::pair<std::string, int>, int> missing_;
   bool finished_ = false;
+  std::vector<std::string> still_running_; // after a stop: the jobs the scheduler still showed
+  bool waited_ = true;                     // after a stop: false when a second signal ended the wait
 };
 
 // The tasks of the rows: a row each, or its ranges and a join.
@@ -339,12 +403,40 @@ void PrintDryRun(const Farm& farm, bool has_joins, const std::filesystem::path& 
   out << "# dry run: nothing was written or submitted\n";
 }
 
+// A stopped farm: its folder removed, and the line that names what it finished.
+std::string StoppedText(int signal, const Farm& farm, const FarmPlan& plan, const std::vector<const BatchRow*>& rows,
+                        const std::string& data, const std::filesystem::path& folder) {
+  StoppedFarm stopped;
+  stopped.signal = signal;
+  stopped.source = data;
+  farm.DescribeStop(stopped);
+  for (const BatchRow* row : rows) {
+    bool all_done = true;
+    for (size_t task = 0; task < plan.tasks.size(); ++task)
+      all_done = all_done && (plan.tasks[task].row != row->number || farm.TaskDone(task));
+    if (all_done && OutputsComplete(row->outputs, row->frames)) {
+      stopped.finished_rows.push_back(row->number);
+      continue;
+    }
+    if (!row->outputs.frames) continue; // a video-only row's frames were in the farm's folder
+    for (size_t task = 0; task < plan.tasks.size(); ++task) {
+      const FarmTask& what = plan.tasks[task];
+      if (what.row == row->number && what.range && farm.TaskDone(task))
+        stopped.kept_ranges.push_back(FarmTaskText(what, data.empty() ? "" : "row " + std::to_string(row->number)));
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  return StoppedFarmText(stopped);
+}
+
 } // namespace
 
 int FarmCommand(const RenderRequest& request, const std::string& data, bool force, const FarmRequest& farm,
                 const std::vector<std::string>& arguments, bool quiet, std::ostream& out, std::ostream& err) {
   std::ostringstream discarded;
   std::ostream& notes = quiet ? static_cast<std::ostream&>(discarded) : err;
+  const InterruptHandlers handlers;
   try {
     if (farm.chunk_frames && *farm.chunk_frames < 1)
       throw InputError("--chunk-frames " + std::to_string(*farm.chunk_frames) + ": expected a whole number from 1");
@@ -356,6 +448,8 @@ int FarmCommand(const RenderRequest& request, const std::string& data, bool forc
     minihost::Host host;
     const BatchRequest batch{request, data, force, std::nullopt};
     const BatchPlan checked = PlanBatch(batch, host, notes);
+    if (const int signal = InterruptSignal(); signal != 0)
+      throw Interrupted(signal, "stopped by " + SignalName(signal) + " before anything was submitted");
 
     std::vector<const BatchRow*> rows;
     size_t skipped = 0;
@@ -388,11 +482,15 @@ int FarmCommand(const RenderRequest& request, const std::string& data, bool forc
       return kExitOk;
     }
     // The folder goes once every output is whole; a failure keeps it for its logs.
-    std::filesystem::create_directories(folder / "logs");
-    if (plan.data) std::filesystem::copy_file(data, *plan.data);
-    WriteTextFile(folder / "task.sh", TaskScript());
-    WriteFarmPlan(plan, folder / "plan.json");
-    run.Run();
+    try {
+      std::filesystem::create_directories(folder / "logs");
+      if (plan.data) std::filesystem::copy_file(data, *plan.data);
+      WriteTextFile(folder / "task.sh", TaskScript());
+      WriteFarmPlan(plan, folder / "plan.json");
+      run.Run();
+    } catch (const Interrupted& stop) {
+      throw Interrupted(stop.signal(), StoppedText(stop.signal(), run, plan, rows, data, folder));
+    }
     for (const BatchRow* row : rows) {
       if (!OutputsComplete(row->outputs, row->frames))
         throw RenderError(row->place +
