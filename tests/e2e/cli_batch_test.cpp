@@ -4,6 +4,10 @@
 // and never clash; a rerun that renders only what is not complete.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+
 #include "batch_fixtures.h"
 
 namespace {
@@ -46,7 +50,14 @@ TEST(CliBatchTest, EachRowWritesWhatTheTemplateWithItsValuesWrites) {
                              "--video", video, "-q"});
     const ToolRun one = RunTool(args, scratch);
     ASSERT_EQ(one.exit_code, 0) << one.err;
-    ExpectSameFiles(scratch / ("out/" + row.name), scratch / ("one/" + row.name));
+    // Beside its outputs, the batch keeps the record of what made them.
+    const std::filesystem::path output = scratch / ("out/" + row.name);
+    const std::filesystem::path record = video == "none" ? std::filesystem::path(output.string() + ".ravelline.json")
+                                                         : output / ("lower_third." + video + ".ravelline.json");
+    EXPECT_NE(ravelline_test::ReadWholeFile(record).find("\"name\": \"" + row.name + "\""), std::string::npos)
+        << record;
+    if (video != "none") std::filesystem::remove(record);
+    ExpectSameFiles(output, scratch / ("one/" + row.name));
   }
 }
 
@@ -61,8 +72,9 @@ TEST(CliBatchTest, JsonRowsAndVideoNamesFromTheRow) {
   if (ravelline_test::FfmpegOnPath().empty()) GTEST_SKIP() << "ffmpeg is not on PATH";
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const auto files = TreeFiles(scratch / "videos");
-  ASSERT_EQ(files.size(), 2u);
+  ASSERT_EQ(files.size(), 4u);
   EXPECT_TRUE(files.count("a.gif") && files.count("b.gif"));
+  EXPECT_TRUE(files.count("a.gif.ravelline.json") && files.count("b.gif.ravelline.json"));
   EXPECT_NE(files.at("a.gif"), files.at("b.gif"));
 }
 
@@ -120,6 +132,101 @@ TEST(CliBatchTest, ARerunRendersOnlyWhatIsNotCompleteAndForceRendersAll) {
   ASSERT_EQ(forced.exit_code, 0) << forced.err;
   EXPECT_NE(forced.out.find("rendered 4 rows"), std::string::npos) << forced.out;
   EXPECT_TRUE(TreeFiles(scratch / "out") == first);
+}
+
+// A rerun renders again exactly the rows whose record of what made their
+// outputs differs, and says why; the others stay as they are.
+TEST(CliBatchTest, ARerunRendersTheRowsThatChangedSinceTheirOutputsWereMade) {
+  const std::string rows = "name,title.text\nada,Ada\ngrace,Grace\nedsger,Edsger\n";
+  struct Case {
+    std::string what;
+    std::function<void(const ScratchDir&)> change;
+    std::vector<std::string> more; // the rerun's further arguments
+    std::string line;              // on its output; empty: none changed
+    std::vector<std::string> rendered;
+  };
+  const std::vector<Case> cases{
+      {"nothing", [](const ScratchDir&) {}, {}, "", {}},
+      {"a cell",
+       [&](const ScratchDir& s) { s.Write("rows.csv", "name,title.text\nada,Ada\ngrace,Grace H\nedsger,Edsger\n"); },
+       {},
+       "1 row changed since its outputs were made (row 2: its cells)",
+       {"grace"}},
+      {"the options",
+       [](const ScratchDir&) {},
+       {"--set", "title.DELAY_FRAMES=3"},
+       "3 rows changed since their outputs were made (row 1: the options; row 2: the options; row 3: the options)",
+       {"ada", "grace", "edsger"}},
+      {"the template",
+       [](const ScratchDir& s) { s.Write("template.json", ravelline_test::ReadWholeFile(s / "template.json") + " "); },
+       {},
+       "3 rows changed since their outputs were made (row 1: the template, the module or the footage;",
+       {"ada", "grace", "edsger"}},
+      {"the footage",
+       [](const ScratchDir& s) { // bytes after the image's end: other bytes, the same pixels
+         s.Write("lower_third_plate.jpg", ravelline_test::ReadWholeFile(s / "lower_third_plate.jpg") + "trailer");
+       },
+       {},
+       "rows changed since their outputs were made (row 1: the template, the module or the footage;",
+       {"ada", "grace", "edsger"}},
+      {"outputs made before records were kept",
+       [](const ScratchDir& s) { std::filesystem::remove(s / "out/edsger.ravelline.json"); },
+       {},
+       "1 row changed since its outputs were made (row 3: no record of what made them)",
+       {"edsger"}},
+      {"forced", [](const ScratchDir&) {}, {"--force"}, "", {"ada", "grace", "edsger"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir scratch;
+    std::filesystem::copy_file(ravelline_test::Example("lower_third.json"), scratch / "template.json");
+    std::filesystem::copy_file(ravelline_test::Example("lower_third_plate.jpg"), scratch / "lower_third_plate.jpg");
+    scratch.Write("rows.csv", rows);
+    const auto run = [&](const std::vector<std::string>& more) {
+      std::vector<std::string> args{(scratch / "template.json").string(),
+                                    "--downsample",
+                                    "8",
+                                    "--frames",
+                                    "1-3",
+                                    "--video",
+                                    "none",
+                                    "--data",
+                                    (scratch / "rows.csv").string(),
+                                    "-o",
+                                    (scratch / "out/{name}").string()};
+      args.insert(args.end(), more.begin(), more.end());
+      return RunTool(args, scratch);
+    };
+    ASSERT_EQ(run({}).exit_code, 0);
+    std::map<std::string, std::filesystem::file_time_type> stamps;
+    for (const std::string name : {"ada", "grace", "edsger"})
+      stamps[name] = std::filesystem::last_write_time(scratch / ("out/" + name) / ravelline_test::FrameName(1));
+    c.change(scratch);
+    const ToolRun rerun = run(c.more);
+    ASSERT_EQ(rerun.exit_code, 0) << rerun.err;
+    if (c.line.empty()) {
+      EXPECT_EQ(rerun.out.find("changed since"), std::string::npos) << rerun.out;
+    } else {
+      EXPECT_NE(rerun.out.find(c.line), std::string::npos) << rerun.out;
+    }
+    EXPECT_NE(
+        rerun.out.find("rendered " + std::to_string(c.rendered.size()) + (c.rendered.size() == 1 ? " row" : " rows")),
+        std::string::npos)
+        << rerun.out;
+    for (const std::string name : {"ada", "grace", "edsger"}) {
+      const bool again = std::find(c.rendered.begin(), c.rendered.end(), name) != c.rendered.end();
+      EXPECT_EQ(
+          std::filesystem::last_write_time(scratch / ("out/" + name) / ravelline_test::FrameName(1)) != stamps[name],
+          again)
+          << name;
+      EXPECT_TRUE(std::filesystem::exists(scratch / ("out/" + name + ".ravelline.json"))) << name;
+    }
+    // A third run (not forced) finds every row as its record says.
+    std::vector<std::string> same = c.more;
+    same.erase(std::remove(same.begin(), same.end(), "--force"), same.end());
+    const ToolRun third = run(same);
+    EXPECT_NE(third.out.find("skipped 3 rows whose outputs are complete"), std::string::npos) << third.out;
+  }
 }
 
 TEST(CliBatchTest, OptionsThatDoNotFitABatch) {

@@ -72,6 +72,19 @@ class FarmTest : public testing::Test {
     farm.insert(farm.end(), farm_only.begin(), farm_only.end());
     farm_run_ = path_env ? RunTool(farm, scratch_, *path_env) : RunTool(farm, scratch_);
     ASSERT_EQ(farm_run_.exit_code, 0) << farm_run_.err;
+    // A scene rendered locally keeps no record (it is always rendered); on
+    // the farm, which skips complete outputs, it does.
+    std::vector<std::filesystem::path> records;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch_ / "farm" / out_name)) {
+      const std::filesystem::path local =
+          scratch_ / "local" / std::filesystem::relative(entry.path(), scratch_ / "farm");
+      if (entry.path().string().ends_with(".ravelline.json") && !std::filesystem::exists(local))
+        records.push_back(entry.path());
+    }
+    for (const std::filesystem::path& record : records) {
+      EXPECT_NE(ravelline_test::ReadWholeFile(record).find("\"version\""), std::string::npos) << record;
+      std::filesystem::remove(record);
+    }
     ExpectSameFiles(scratch_ / "farm" / out_name, scratch_ / "local" / out_name);
     // The farm's own folder is gone.
     for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch_ / "farm"))
@@ -105,6 +118,26 @@ TEST_F(FarmTest, A90FrameSceneInThreeRangesJoinedIntoItsVideo) {
     // Three ranges and their join.
     EXPECT_NE(farm_run_.err.find("4 of 4 tasks done"), std::string::npos) << farm_run_.err;
   }
+}
+
+// The farm keeps the same records as a local batch (the folders above are
+// equal, records included); a rerun submits exactly the rows that changed.
+TEST_F(FarmTest, ARerunSubmitsTheRowsThatChanged) {
+  scratch_.Write("rows.csv", "name,title.text\nada,Ada\ngrace,Grace\n");
+  std::vector<std::string> args = TemplateArgs();
+  args.insert(args.end(), {"--data", (scratch_ / "rows.csv").string(), "-o", (scratch_ / "titles/{name}").string(),
+                           "--video", "none", "--farm", "slurm"});
+  const ToolRun first = RunTool(args, scratch_);
+  ASSERT_EQ(first.exit_code, 0) << first.err;
+  EXPECT_TRUE(std::filesystem::exists(scratch_ / "titles/grace.ravelline.json"));
+  scratch_.Write("rows.csv", "name,title.text\nada,Ada\ngrace,Grace H\n");
+  const ToolRun rerun = RunTool(args, scratch_);
+  ASSERT_EQ(rerun.exit_code, 0) << rerun.err;
+  EXPECT_NE(rerun.out.find("skipped 1 row whose outputs are complete"), std::string::npos) << rerun.out;
+  EXPECT_NE(rerun.out.find("1 row changed since its outputs were made (row 2: its cells)"), std::string::npos)
+      << rerun.out;
+  EXPECT_NE(rerun.err.find("1 of 1 tasks done"), std::string::npos) << rerun.err;
+  EXPECT_NE(ravelline_test::ReadWholeFile(scratch_ / "titles/grace.ravelline.json").find("Grace H"), std::string::npos);
 }
 
 // ffmpeg fails the first time it is asked to encode, then works: a task

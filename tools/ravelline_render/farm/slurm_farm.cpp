@@ -416,6 +416,11 @@ std::string StoppedText(int signal, const Farm& farm, const FarmPlan& plan, cons
       all_done = all_done && (plan.tasks[task].row != row->number || farm.TaskDone(task));
     if (all_done && OutputsComplete(row->outputs, row->frames)) {
       stopped.finished_rows.push_back(row->number);
+      try {
+        WriteRecord(row->outputs, row->record);
+      } catch (const std::exception&) {
+        // without its record the row renders again: nothing is lost
+      }
       continue;
     }
     if (!row->outputs.frames) continue; // a video-only row's frames were in the farm's folder
@@ -451,18 +456,12 @@ int FarmCommand(const RenderRequest& request, const std::string& data, bool forc
     if (const int signal = InterruptSignal(); signal != 0)
       throw Interrupted(signal, "stopped by " + SignalName(signal) + " before anything was submitted");
 
-    std::vector<const BatchRow*> rows;
-    size_t skipped = 0;
-    for (const BatchRow& row : checked.rows) {
-      if (!force && OutputsComplete(row.outputs, row.frames)) {
-        ++skipped;
-      } else {
-        rows.push_back(&row);
-      }
-    }
-    if (!quiet && skipped > 0)
-      out << "skipped " << skipped << (skipped == 1 ? " row" : " rows")
+    const ChosenRows chosen = ChooseRows(checked, force);
+    const std::vector<const BatchRow*>& rows = chosen.rows;
+    if (!quiet && chosen.skipped > 0)
+      out << "skipped " << chosen.skipped << (chosen.skipped == 1 ? " row" : " rows")
           << " whose outputs are complete (--force renders them again)\n";
+    if (!quiet && !chosen.changed.empty()) out << ChangedRowsText(chosen.changed) << "\n";
     if (rows.empty()) return kExitOk;
 
     const std::filesystem::path outputs = OutputsFolder(rows);
@@ -483,6 +482,8 @@ int FarmCommand(const RenderRequest& request, const std::string& data, bool forc
     }
     // The folder goes once every output is whole; a failure keeps it for its logs.
     try {
+      // A row's record is written once the farm finished it.
+      for (const BatchRow* row : rows) RemoveRecord(row->outputs);
       std::filesystem::create_directories(folder / "logs");
       if (plan.data) std::filesystem::copy_file(data, *plan.data);
       WriteTextFile(folder / "task.sh", TaskScript());
@@ -498,6 +499,7 @@ int FarmCommand(const RenderRequest& request, const std::string& data, bool forc
                           "folder is kept: " +
                           minihost::ShownName(folder.string()));
     }
+    for (const BatchRow* row : rows) WriteRecord(row->outputs, row->record);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
     if (!quiet) {

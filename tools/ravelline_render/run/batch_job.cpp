@@ -98,8 +98,8 @@ std::string BadRowText(const std::string& place, const std::string& what) {
 // Checks one row and makes it ready. Throws InputError for a bad row.
 BatchRow CheckRow(const BatchRequest& request, const SceneDocument& base, const DataTable& table,
                   const DataRow& data_row, const std::vector<bool>& applied, VideoFormat video, minihost::Host& host,
-                  OnceNotes& notes) {
-  BatchRow row{data_row.number, RowPlace(table, data_row), request.render, {}, {}, {}};
+                  OnceNotes& notes, FileHashes& hashes) {
+  BatchRow row{data_row.number, RowPlace(table, data_row), request.render, {}, {}, {}, {}};
   row.document = RowDocument(base, table, data_row, applied);
   const bool has_data = !table.columns.empty();
   if (has_data && !request.render.output_dir.empty())
@@ -109,6 +109,7 @@ BatchRow CheckRow(const BatchRequest& request, const SceneDocument& base, const 
   const SceneSetup setup = RowSetup(row);
   row.frames = JobFrames(row.request, setup);
   row.outputs = OutputsOf(row.request, row.document, video);
+  row.record = RowRecord(row.request, table, data_row, setup, row.frames, video, hashes);
   std::ostringstream said;
   NoteTextShortfalls(row.document, setup, said);
   NoteFrameMargins(row.document, said);
@@ -134,12 +135,14 @@ void CheckNoClash(const BatchPlan& plan) {
                    "; give every row outputs of its own with a {column} in -o or --video-file");
 }
 
-// The row's output folders, made; what an earlier run left unfinished, removed.
+// The row's output folders, made; what an earlier run left unfinished, and
+// the record of what made its outputs, removed.
 void PrepareOutputs(const BatchRow& row) {
   if (row.outputs.frames || !row.request.video_file) MakeDirectory(row.outputs.dir, "-o");
   if (row.outputs.video && row.request.video_file && row.outputs.video->has_parent_path())
     MakeDirectory(row.outputs.video->parent_path(), "--video-file");
   RemoveUnfinished(row.outputs, row.frames);
+  RemoveRecord(row.outputs);
 }
 
 // Runs `step`; a failure names the row it happened in.
@@ -179,6 +182,35 @@ std::string StoppedBatchText(int signal, const std::vector<std::filesystem::path
 }
 
 } // namespace
+
+ChosenRows ChooseRows(const BatchPlan& plan, bool force) {
+  ChosenRows chosen;
+  const bool has_data = !plan.table.columns.empty();
+  for (const BatchRow& row : plan.rows) {
+    if (force || !OutputsComplete(row.outputs, row.frames)) {
+      chosen.rows.push_back(&row);
+      continue;
+    }
+    if (const std::optional<std::string> why = RecordDifference(row.outputs, row.record)) {
+      chosen.rows.push_back(&row);
+      chosen.changed.push_back((has_data ? "row " + std::to_string(row.number) : std::string("the scene")) + ": " +
+                               *why);
+      continue;
+    }
+    ++chosen.skipped;
+  }
+  return chosen;
+}
+
+std::string ChangedRowsText(const std::vector<std::string>& changed) {
+  std::string text =
+      std::to_string(changed.size()) + (changed.size() == 1 ? " row changed since its outputs were made ("
+                                                            : " rows changed since their outputs were made (");
+  for (size_t i = 0; i < changed.size() && i < kMaxListedChangedRows; ++i) text += (i == 0 ? "" : "; ") + changed[i];
+  if (changed.size() > kMaxListedChangedRows)
+    text += "; and " + std::to_string(changed.size() - kMaxListedChangedRows) + " more";
+  return text + ")";
+}
 
 SceneSetup RowSetup(const BatchRow& row) {
   return WithSceneSource(row.document, [&] { return ReadSceneSetup(row.document.json, row.document.dir); });
@@ -228,11 +260,12 @@ BatchPlan PlanBatch(const BatchRequest& request, minihost::Host& host, std::ostr
   StartModule(host, render.module_path);
   plan.video = ChooseVideo(render, requested_video, &plan.ffmpeg, notes);
   OnceNotes once(notes);
+  FileHashes hashes;
   std::vector<std::string> bad;
   for (const DataRow& data_row : plan.table.rows) {
     if (request.only_row && data_row.number != *request.only_row) continue;
     try {
-      plan.rows.push_back(CheckRow(request, base, plan.table, data_row, applied, plan.video, host, once));
+      plan.rows.push_back(CheckRow(request, base, plan.table, data_row, applied, plan.video, host, once, hashes));
     } catch (const InputError& e) {
       bad.push_back(BadRowText(RowPlace(plan.table, data_row), e.what()));
     }
@@ -250,16 +283,14 @@ BatchReport RunBatchJob(const BatchRequest& request, std::ostream& notes) {
   const BatchPlan plan = PlanBatch(request, host, notes);
 
   BatchReport report;
-  std::vector<const BatchRow*> todo;
+  // A farm's task renders what the submission chose, and leaves the records to it.
+  const bool records = !request.only_row;
+  ChosenRows chosen = ChooseRows(plan, request.force);
+  report.skipped = chosen.skipped;
+  report.changed = std::move(chosen.changed);
+  const std::vector<const BatchRow*>& todo = chosen.rows;
   int total_frames = 0;
-  for (const BatchRow& row : plan.rows) {
-    if (!request.force && OutputsComplete(row.outputs, row.frames)) {
-      ++report.skipped;
-      continue;
-    }
-    todo.push_back(&row);
-    total_frames += row.frames.count();
-  }
+  for (const BatchRow* row : todo) total_frames += row->frames.count();
   Progress progress(request.render.progress_out != nullptr ? *request.render.progress_out : std::cerr,
                     request.render.progress, total_frames, int(todo.size()));
   // A row's video encodes while the next row renders; its end is awaited
@@ -268,7 +299,10 @@ BatchReport RunBatchJob(const BatchRequest& request, std::ostream& notes) {
   const BatchRow* encoding_row = nullptr;
   const auto finish_encoding = [&] {
     if (!encoding) return;
-    InRow(*encoding_row, [&] { encoding->Finish(); });
+    InRow(*encoding_row, [&] {
+      encoding->Finish();
+      if (records) WriteRecord(encoding_row->outputs, encoding_row->record);
+    });
     encoding.reset();
   };
   try {
@@ -293,6 +327,7 @@ BatchReport RunBatchJob(const BatchRequest& request, std::ostream& notes) {
         if (video) video->EndInput();
       });
       finish_encoding();
+      if (!video && records) InRow(*row, [&] { WriteRecord(row->outputs, row->record); });
       encoding = std::move(video);
       encoding_row = row;
       report.outputs.push_back(row->outputs.video.value_or(row->outputs.dir));
@@ -326,6 +361,7 @@ int BatchCommand(const BatchRequest& request, bool quiet, std::ostream& out, std
     if (report.skipped > 0)
       out << "skipped " << report.skipped << (report.skipped == 1 ? " row" : " rows")
           << " whose outputs are complete (--force renders them again)\n";
+    if (!report.changed.empty()) out << ChangedRowsText(report.changed) << "\n";
     out << "rendered " << report.rendered << (report.rendered == 1 ? " row" : " rows");
     if (!report.outputs.empty()) {
       out << ": " << report.outputs.front().string();
