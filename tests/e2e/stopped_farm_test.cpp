@@ -43,4 +43,49 @@ TEST(StoppedFarmTest, TheLineNamesJobsRowsAndKeptFrames) {
   for (const Case& c : cases) EXPECT_EQ(StoppedFarmText(c.farm), c.line);
 }
 
+TEST(StoppedFarmTest, TheLineAfterAFailureNamesTheFolderAndTheRows) {
+  struct Case {
+    std::string source;
+    std::vector<size_t> finished, unfinished;
+    std::string line;
+  };
+  const std::vector<Case> cases{
+      {"rows.csv",
+       {1, 3},
+       {2, 4, 5},
+       "removed the farm's folder out/.ravelline-farm-a; finished rows 1, 3 of rows.csv, not rows 2, 4-5; the same "
+       "command renders the rest"},
+      {"rows.csv",
+       {2},
+       {1},
+       "removed the farm's folder out/.ravelline-farm-a; finished row 2 of rows.csv, not row 1; "
+       "the same command renders the rest"},
+      {"rows.csv",
+       {},
+       {1, 2},
+       "removed the farm's folder out/.ravelline-farm-a; no row of rows.csv was finished; the same command renders "
+       "the rest"},
+      {"",
+       {},
+       {1},
+       "removed the farm's folder out/.ravelline-farm-a; the scene was not finished; the same command renders the "
+       "rest"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FailedFarmText("out/.ravelline-farm-a", c.source, c.finished, c.unfinished), c.line);
+}
+
+TEST(StoppedFarmTest, AnSbatchWithoutConfigurationIsToldWhatToSet) {
+  const std::string fatal = "sbatch: error: x\nsbatch: fatal: Could not establish a configuration source\n";
+  EXPECT_EQ(SbatchFailureText("exit code 1", fatal, false),
+            "sbatch failed (exit code 1): sbatch: fatal: Could not establish a configuration source; set SLURM_CONF to "
+            "the cluster's slurm.conf (see docs/slurm.md)");
+  EXPECT_EQ(SbatchFailureText("exit code 1", "sbatch: error: s_p_parse_file: cannot stat file /x/slurm.conf\n", true),
+            "sbatch failed (exit code 1): sbatch: error: s_p_parse_file: cannot stat file /x/slurm.conf; is "
+            "SLURM_CONF the cluster's slurm.conf? See docs/slurm.md");
+  EXPECT_EQ(SbatchFailureText("exit code 1", "sbatch: error: Invalid account\n", false),
+            "sbatch failed (exit code 1): sbatch: error: Invalid account");
+  EXPECT_EQ(SbatchFailureText("exit code 0", "", true), "sbatch failed (exit code 0)");
+}
+
 } // namespace

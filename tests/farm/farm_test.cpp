@@ -166,7 +166,8 @@ TEST_F(FarmTest, ATaskThatFailsOnceIsSubmittedAgainOnItsOwn) {
   const std::filesystem::path bin = FlakyFfmpeg(scratch_, false);
   RenderBothWays(args, "titles", {}, bin.string() + ":" + PathEnv());
   EXPECT_TRUE(std::filesystem::exists(scratch_ / "failed-once"));
-  EXPECT_NE(farm_run_.err.find("failed with exit code 1; its log: "), std::string::npos) << farm_run_.err;
+  // The failed attempt's line carries the error its log ends with.
+  EXPECT_NE(farm_run_.err.find("failed with exit code 1: "), std::string::npos) << farm_run_.err;
   EXPECT_NE(farm_run_.err.find("submitted again (attempt 2 of 3)"), std::string::npos) << farm_run_.err;
   EXPECT_NE(farm_run_.err.find("2 of 2 tasks done"), std::string::npos) << farm_run_.err;
 }
@@ -203,22 +204,34 @@ TEST_F(FarmTest, ARangeSubmittedAgainIsWhatTheJoinWaitsFor) {
   EXPECT_NE(farm_run_.err.find("3 of 3 tasks done"), std::string::npos) << farm_run_.err;
 }
 
-TEST_F(FarmTest, ATaskThatKeepsFailingEndsTheFarmAndKeepsItsLog) {
+// The line of a task that fails for good ends with its log's last error,
+// which names the user's data file, not the farm's copy of it; the next line
+// names the rows finished and the folder removed.
+TEST_F(FarmTest, ATaskThatKeepsFailingEndsTheFarmWithItsError) {
   if (ravelline_test::VideoFormatHere() == "none") GTEST_SKIP() << "no ffmpeg with libx264";
   scratch_.Write("rows.csv", "name,title.text\nada,Ada\n");
+  const std::string rows = (scratch_ / "rows.csv").string();
   std::vector<std::string> args = TemplateArgs();
-  args.insert(args.end(), {"--data", (scratch_ / "rows.csv").string(), "-o", (scratch_ / "titles/{name}").string(),
-                           "--farm", "slurm", "--retries", "1"});
+  args.insert(args.end(),
+              {"--data", rows, "-o", (scratch_ / "titles/{name}").string(), "--farm", "slurm", "--retries", "1"});
   const ToolRun run = RunTool(args, scratch_, FlakyFfmpeg(scratch_, true).string() + ":" + PathEnv());
   EXPECT_EQ(run.exit_code, 1) << run.err;
   EXPECT_NE(run.err.find("submitted again (attempt 2 of 2)"), std::string::npos) << run.err;
-  const std::string marker = "rows.csv: row 1 (line 2), frames 1-4) failed with exit code 1; its log: ";
+  const std::string marker =
+      "rows.csv: row 1 (line 2), frames 1-4) failed with exit code 1 (2 attempts): " + rows + ": row 1 (line 2): ";
   const size_t at = run.err.rfind(marker);
   ASSERT_NE(at, std::string::npos) << run.err;
-  const std::string log =
-      run.err.substr(at + marker.size(), run.err.find(' ', at + marker.size()) - (at + marker.size()));
-  EXPECT_NE(ravelline_test::ReadWholeFile(log).find("ffmpeg"), std::string::npos) << log;
-  EXPECT_NE(run.err.find("the farm's folder is kept"), std::string::npos) << run.err;
+  const std::string error = run.err.substr(at + marker.size(), run.err.find('\n', at) - at - marker.size());
+  EXPECT_NE(error.find("ffmpeg"), std::string::npos) << error;
+  EXPECT_EQ(run.err.find(".ravelline-farm-", at),
+            run.err.find("\nravelline-render: removed the farm's folder ", at) +
+                std::string("\nravelline-render: removed the farm's folder ").size() +
+                (scratch_ / "titles/ada/").string().size())
+      << run.err;
+  EXPECT_NE(run.err.find("no row of " + rows + " was finished; the same command renders the rest\n"), std::string::npos)
+      << run.err;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch_ / "titles"))
+    EXPECT_EQ(entry.path().filename().string().find(".ravelline-farm"), std::string::npos) << entry.path();
 }
 
 TEST_F(FarmTest, BadRowsAreReportedBeforeAnythingIsSubmitted) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -89,6 +90,30 @@ struct TaskRun {
   std::string log;
 };
 
+// The last error the task's tool wrote in its log ("ravelline-render: " and
+// the error), without the tool's name; else the log's last line.
+std::string LastErrorLine(const std::string& log) {
+  constexpr std::streamoff kTail = 64 * 1024;
+  std::ifstream file(log, std::ios::binary | std::ios::ate);
+  if (!file) return "its log " + minihost::ShownName(log) + " cannot be read";
+  const std::streamoff size = file.tellg();
+  file.seekg(std::max<std::streamoff>(0, size - kTail));
+  std::string text(size_t(std::min(size, kTail)), '\0');
+  file.read(text.data(), std::streamsize(text.size()));
+  text.resize(size_t(file.gcount()));
+  constexpr std::string_view kTool = "ravelline-render: ";
+  for (size_t end = text.size(); end > 0;) {
+    const size_t start = text.rfind('\n', end - 1);
+    const size_t first = start == std::string::npos ? 0 : start + 1;
+    if (std::string_view(text).substr(first, end - first).starts_with(kTool))
+      return LastLine(text.substr(first + kTool.size(), end - first - kTool.size()));
+    if (start == std::string::npos) break;
+    end = start;
+  }
+  const std::string last = LastLine(text);
+  return last.empty() ? "its log is empty" : last;
+}
+
 class Farm {
  public:
   Farm(SlurmPrograms programs, const FarmRequest& request, FarmPlan plan, std::vector<std::string> places,
@@ -163,8 +188,8 @@ class Farm {
     const ProgramOutput result = RunForOutput(SbatchArguments(Call(tasks, dependency)));
     std::string job = result.out.substr(0, result.out.find_first_of(";\n"));
     if (!ExitedWithZero(result.status) || job.empty() || job.find_first_not_of("0123456789") != std::string::npos)
-      throw RenderError("sbatch failed (" + WaitStatusText(result.status) + ")" +
-                        (LastLine(result.err).empty() ? std::string() : ": " + LastLine(result.err)));
+      throw RenderError(
+          SbatchFailureText(WaitStatusText(result.status), result.err, std::getenv("SLURM_CONF") != nullptr));
     for (const int task : tasks) {
       TaskRun& run = runs_[size_t(task)];
       run.job = job;
@@ -268,20 +293,21 @@ class Farm {
     const std::string ended = exit_code < 0 ? "ended unseen by the scheduler"
                               : signal != 0 ? "ended by signal " + std::to_string(signal)
                                             : "failed with exit code " + std::to_string(exit_code);
-    const std::string text = "task " + std::to_string(task) + " (" + FarmTaskText(what, places_[size_t(task)]) + ") " +
-                             ended + "; its log: " + minihost::ShownName(run.log);
+    const std::string task_text =
+        "task " + std::to_string(task) + " (" + FarmTaskText(what, places_[size_t(task)]) + ") ";
+    const std::string error = LastErrorLine(run.log);
     if (run.attempts > request_.retries) {
       CancelAll();
       finished_ = true;
-      throw RenderError(text + " (" + std::to_string(run.attempts) + (run.attempts == 1 ? " attempt" : " attempts") +
-                        "); the farm's folder is kept: " + minihost::ShownName(folder_.string()));
+      throw RenderError(task_text + ended + " (" + std::to_string(run.attempts) +
+                        (run.attempts == 1 ? " attempt" : " attempts") + "): " + error);
     }
     const int attempts = run.attempts + 1;
     Submit({task}, "");
     runs_[size_t(task)].attempts = attempts;
     if (!quiet_)
-      err_ << "ravelline-render: " << text << "; submitted again (attempt " << attempts << " of "
-           << request_.retries + 1 << ")\n";
+      err_ << "ravelline-render: " << task_text << ended << ": " << error << "; submitted again (attempt " << attempts
+           << " of " << request_.retries + 1 << ")\n";
     if (what.kind == FarmTaskKind::kRender) joins_blocked = true;
   }
 
@@ -403,19 +429,23 @@ void PrintDryRun(const Farm& farm, bool has_joins, const std::filesystem::path& 
   out << "# dry run: nothing was written or submitted\n";
 }
 
-// A stopped farm: its folder removed, and the line that names what it finished.
-std::string StoppedText(int signal, const Farm& farm, const FarmPlan& plan, const std::vector<const BatchRow*>& rows,
-                        const std::string& data, const std::filesystem::path& folder) {
-  StoppedFarm stopped;
-  stopped.signal = signal;
-  stopped.source = data;
-  farm.DescribeStop(stopped);
+// What a farm that ended early finished: the rows whose tasks all completed
+// and whose outputs are whole (their records written, so that the same
+// command skips them), the rows not finished, and of those the ranges whose
+// PNG files stay.
+struct FarmOutcome {
+  std::vector<size_t> finished, unfinished;
+  std::vector<std::string> kept_ranges;
+};
+
+FarmOutcome Outcome(const Farm& farm, const FarmPlan& plan, const std::vector<const BatchRow*>& rows, bool has_data) {
+  FarmOutcome outcome;
   for (const BatchRow* row : rows) {
     bool all_done = true;
     for (size_t task = 0; task < plan.tasks.size(); ++task)
       all_done = all_done && (plan.tasks[task].row != row->number || farm.TaskDone(task));
     if (all_done && OutputsComplete(row->outputs, row->frames)) {
-      stopped.finished_rows.push_back(row->number);
+      outcome.finished.push_back(row->number);
       try {
         WriteRecord(row->outputs, row->record);
       } catch (const std::exception&) {
@@ -423,15 +453,33 @@ std::string StoppedText(int signal, const Farm& farm, const FarmPlan& plan, cons
       }
       continue;
     }
+    outcome.unfinished.push_back(row->number);
     if (!row->outputs.frames) continue; // a video-only row's frames were in the farm's folder
     for (size_t task = 0; task < plan.tasks.size(); ++task) {
       const FarmTask& what = plan.tasks[task];
       if (what.row == row->number && what.range && farm.TaskDone(task))
-        stopped.kept_ranges.push_back(FarmTaskText(what, data.empty() ? "" : "row " + std::to_string(row->number)));
+        outcome.kept_ranges.push_back(FarmTaskText(what, has_data ? "row " + std::to_string(row->number) : ""));
     }
   }
+  return outcome;
+}
+
+void RemoveFarmFolder(const std::filesystem::path& folder) {
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
+}
+
+// A stopped farm: its folder removed, and the line that names what it finished.
+std::string StoppedText(int signal, const Farm& farm, const FarmPlan& plan, const std::vector<const BatchRow*>& rows,
+                        const std::string& source, const std::filesystem::path& folder) {
+  StoppedFarm stopped;
+  stopped.signal = signal;
+  stopped.source = source;
+  farm.DescribeStop(stopped);
+  FarmOutcome outcome = Outcome(farm, plan, rows, !source.empty());
+  stopped.finished_rows = std::move(outcome.finished);
+  stopped.kept_ranges = std::move(outcome.kept_ranges);
+  RemoveFarmFolder(folder);
   return StoppedFarmText(stopped);
 }
 
@@ -451,7 +499,7 @@ int FarmCommand(const RenderRequest& request, const std::string& data, bool forc
     if (request.jobs != 1) throw InputError("--jobs with --farm: each task renders on the cores Slurm gives it");
     const SlurmPrograms programs = FindSlurm(request.search_path, farm.dry_run);
     minihost::Host host;
-    const BatchRequest batch{request, data, force, std::nullopt};
+    const BatchRequest batch{request, data, force, std::nullopt, {}};
     const BatchPlan checked = PlanBatch(batch, host, notes);
     if (const int signal = InterruptSignal(); signal != 0)
       throw Interrupted(signal, "stopped by " + SignalName(signal) + " before anything was submitted");
@@ -470,7 +518,10 @@ int FarmCommand(const RenderRequest& request, const std::string& data, bool forc
     plan.arguments = arguments;
     plan.directory = std::filesystem::current_path();
     plan.module = std::filesystem::absolute(request.module_path);
-    if (!data.empty()) plan.data = folder / ("rows" + std::filesystem::path(data).extension().string());
+    if (!data.empty()) {
+      plan.data = folder / ("rows" + std::filesystem::path(data).extension().string());
+      plan.data_name = checked.table.source;
+    }
     std::vector<std::string> places;
     PlanTasks(rows, farm, folder, plan, places, !data.empty());
     const bool has_joins = plan.tasks.back().kind == FarmTaskKind::kJoin;
@@ -480,7 +531,8 @@ int FarmCommand(const RenderRequest& request, const std::string& data, bool forc
       PrintDryRun(run, has_joins, folder, out);
       return kExitOk;
     }
-    // The folder goes once every output is whole; a failure keeps it for its logs.
+    // The folder goes at the end, whatever the end is.
+    const std::string source = data.empty() ? std::string() : checked.table.source;
     try {
       // A row's record is written once the farm finished it.
       for (const BatchRow* row : rows) RemoveRecord(row->outputs);
@@ -489,21 +541,28 @@ int FarmCommand(const RenderRequest& request, const std::string& data, bool forc
       WriteTextFile(folder / "task.sh", TaskScript());
       WriteFarmPlan(plan, folder / "plan.json");
       run.Run();
+      for (const BatchRow* row : rows) {
+        if (!OutputsComplete(row->outputs, row->frames))
+          throw RenderError(row->place + ": the farm's tasks ended but the outputs are not complete");
+      }
+      for (const BatchRow* row : rows) WriteRecord(row->outputs, row->record);
     } catch (const Interrupted& stop) {
-      throw Interrupted(stop.signal(), StoppedText(stop.signal(), run, plan, rows, data, folder));
+      throw Interrupted(stop.signal(), StoppedText(stop.signal(), run, plan, rows, source, folder));
+    } catch (...) {
+      // The failure's own line, then what the farm finished.
+      const int code = ReportFailure(err);
+      const FarmOutcome outcome = Outcome(run, plan, rows, !data.empty());
+      RemoveFarmFolder(folder);
+      err << "ravelline-render: "
+          << FailedFarmText(minihost::ShownName(folder.string()), source, outcome.finished, outcome.unfinished) << "\n";
+      return code;
     }
-    for (const BatchRow* row : rows) {
-      if (!OutputsComplete(row->outputs, row->frames))
-        throw RenderError(row->place +
-                          ": the farm's tasks ended but the outputs are not complete; the farm's "
-                          "folder is kept: " +
-                          minihost::ShownName(folder.string()));
-    }
-    for (const BatchRow* row : rows) WriteRecord(row->outputs, row->record);
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
+    RemoveFarmFolder(folder);
     if (!quiet) {
-      out << "rendered " << rows.size() << (rows.size() == 1 ? " row" : " rows")
+      out << "rendered "
+          << (data.empty()       ? "the scene"
+              : rows.size() == 1 ? "1 row"
+                                 : std::to_string(rows.size()) + " rows")
           << " on Slurm: " << rows.front()->outputs.video.value_or(rows.front()->outputs.dir).string();
       if (rows.size() > 1) out << " ... " << rows.back()->outputs.video.value_or(rows.back()->outputs.dir).string();
       out << "\n";

@@ -1,6 +1,6 @@
 #include "tools/ravelline_render/farm/stopped_farm.h"
 
-#include "minihost/shown_text.h"
+#include "tools/ravelline_render/base/child_process.h"
 #include "tools/ravelline_render/base/interrupt.h"
 
 namespace ravelline_render {
@@ -43,13 +43,37 @@ std::string StoppedFarmText(const StoppedFarm& farm) {
   if (farm.source.empty()) {
     text += farm.finished_rows.empty() ? "the scene was not finished" : "the scene was finished";
   } else if (farm.finished_rows.empty()) {
-    text += "no row of " + minihost::ShownName(farm.source) + " was finished";
+    text += "no row of " + farm.source + " was finished";
   } else {
     text += (farm.finished_rows.size() == 1 ? "finished row " : "finished rows ") + NumberRanges(farm.finished_rows) +
-            " of " + minihost::ShownName(farm.source);
+            " of " + farm.source;
   }
   if (!farm.kept_ranges.empty()) text += "; kept the PNG files of " + Joined(farm.kept_ranges, " and ");
   return text + "; the same command renders the rest";
+}
+
+std::string FailedFarmText(const std::string& folder, const std::string& source, const std::vector<size_t>& finished,
+                           const std::vector<size_t>& unfinished) {
+  std::string text = "removed the farm's folder " + folder + "; ";
+  if (source.empty()) {
+    text += finished.empty() ? "the scene was not finished" : "the scene was finished";
+  } else if (finished.empty()) {
+    text += "no row of " + source + " was finished";
+  } else {
+    text += (finished.size() == 1 ? "finished row " : "finished rows ") + NumberRanges(finished) + " of " + source;
+    if (!unfinished.empty()) text += (unfinished.size() == 1 ? ", not row " : ", not rows ") + NumberRanges(unfinished);
+  }
+  return text + "; the same command renders the rest";
+}
+
+std::string SbatchFailureText(const std::string& status, const std::string& errors, bool slurm_conf_set) {
+  const std::string last = LastLine(errors);
+  std::string text = "sbatch failed (" + status + ")" + (last.empty() ? std::string() : ": " + last);
+  if (errors.find("configuration") != std::string::npos || errors.find("slurm.conf") != std::string::npos) {
+    text += slurm_conf_set ? "; is SLURM_CONF the cluster's slurm.conf? See docs/slurm.md"
+                           : "; set SLURM_CONF to the cluster's slurm.conf (see docs/slurm.md)";
+  }
+  return text;
 }
 
 } // namespace ravelline_render

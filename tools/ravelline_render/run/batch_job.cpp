@@ -238,6 +238,7 @@ BatchPlan PlanBatch(const BatchRequest& request, minihost::Host& host, std::ostr
   const bool has_data = !request.data.empty();
   if (has_data) {
     plan.table = LoadDataFile(request.data);
+    if (!request.data_name.empty()) plan.table.source = request.data_name;
   } else {
     // One scene: a table of one row without columns.
     plan.table.source = base.source;

@@ -42,6 +42,7 @@ struct BatchRequest {
   std::filesystem::path data;     // the data file
   bool force = false;             // render complete rows again
   std::optional<size_t> only_row; // this row alone (from 1): a farm's task
+  std::string data_name;          // how messages name the data file; empty: by its path (a farm's copy: the user's)
 };
 
 // One checked row, ready to render.
