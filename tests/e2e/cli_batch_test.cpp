@@ -260,8 +260,12 @@ TEST(CliBatchTest, AFarmDryRunPrintsWhatItWouldSubmitAndWritesNothing) {
                            "--video", ravelline_test::VideoFormatHere()});
   const ToolRun run = RunTool(args, scratch);
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_NE(run.out.find("exec \"$1\" --farm-task \"$2\" --task \"$SLURM_ARRAY_TASK_ID\""), std::string::npos)
+  // The script as the lines it holds.
+  EXPECT_NE(run.out.find("/task.sh\n#!/bin/sh\n# One task of a ravelline-render farm: "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\nexec \"$1\" --farm-task \"$2\" --task \"$SLURM_ARRAY_TASK_ID\"\n# submitted as\n"),
+            std::string::npos)
       << run.out;
+  EXPECT_EQ(run.out.find("\\n"), std::string::npos) << run.out;
   // Two rows in three ranges each: six renders, then their joins when there is a video.
   EXPECT_NE(run.out.find("--array=0-5 --partition=render --time=30 "), std::string::npos) << run.out;
   if (ravelline_test::VideoFormatHere() != "none") {

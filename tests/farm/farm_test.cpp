@@ -117,6 +117,7 @@ TEST_F(FarmTest, A90FrameSceneInThreeRangesJoinedIntoItsVideo) {
     RenderBothWays(args, "scene-" + frames_out, {"--chunk-frames", "30"});
     // Three ranges and their join.
     EXPECT_NE(farm_run_.err.find("4 of 4 tasks done"), std::string::npos) << farm_run_.err;
+    EXPECT_NE(farm_run_.out.find("rendered the scene on Slurm: "), std::string::npos) << farm_run_.out;
   }
 }
 

@@ -417,7 +417,11 @@ void PlanTasks(const std::vector<const BatchRow*>& rows, const FarmRequest& requ
 }
 
 void PrintDryRun(const Farm& farm, bool has_joins, const std::filesystem::path& folder, std::ostream& out) {
-  out << "# " << (folder / "task.sh").string() << "\n" << TaskScript();
+  out << "# " << (folder / "task.sh").string() << "\n";
+  // The script is the tool's own text: written a line at a time, so that it
+  // reads as the lines it holds.
+  std::istringstream script(TaskScript());
+  for (std::string line; std::getline(script, line);) out << line << "\n";
   const auto print = [&](const SbatchCall& call) {
     std::string line;
     for (const std::string& word : SbatchArguments(call)) line += (line.empty() ? "" : " ") + ShellQuoted(word);
