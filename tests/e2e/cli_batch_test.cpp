@@ -94,6 +94,10 @@ TEST(CliBatchTest, EveryBadRowIsNamedAndNothingIsWritten) {
       {"name,title.OPACTIY\nada,5\n", {"rows.csv: row 1 (line 2), column title.OPACTIY:"}},
       {"name,titel\nada,x\n", {"the column titel names no scene value"}},
       {"name,title.text\nada,x\nada,y\n", {"rows.csv: rows 1 and 2 both write"}},
+      // A misspelt header is one line, however many rows have a cell in it.
+      {"name,title.DELAY_FRAME\nada,2\ngrace,3\nedsger,\nkatherine,1\n",
+       {"rows.csv: column title.DELAY_FRAME (rows 1-2, 4): layers[0].DELAY_FRAME: unknown key for a layer of type "
+        "\"text\"; did you mean DELAY_FRAMES?\nravelline-render: 3 of 4 rows are bad; nothing was rendered\n"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rows);
@@ -227,6 +231,18 @@ TEST(CliBatchTest, ARerunRendersTheRowsThatChangedSinceTheirOutputsWereMade) {
     const ToolRun third = run(same);
     EXPECT_NE(third.out.find("skipped 3 rows whose outputs are complete"), std::string::npos) << third.out;
   }
+}
+
+TEST(CliBatchTest, AColumnEmptyInEveryRowIsNamed) {
+  ScratchDir scratch;
+  scratch.Write("rows.csv", "name,title.DELAY_FRAME,subtitle.text\nada,,Analyst\ngrace,,\n");
+  const ToolRun run = RunBatch(scratch, "rows.csv", {"--video", "none"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.err.find("ravelline-render: warning: " + (scratch / "rows.csv").string() +
+                         ": the column title.DELAY_FRAME is empty in every row, so it changes nothing\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("column subtitle.text"), std::string::npos) << run.err;
 }
 
 TEST(CliBatchTest, OptionsThatDoNotFitABatch) {

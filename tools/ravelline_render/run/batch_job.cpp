@@ -86,11 +86,75 @@ std::string BadRowText(const std::string& place, const std::string& what) {
   return what.rfind(place, 0) == 0 ? what : place + ": " + what;
 }
 
-[[noreturn]] void ThrowBadRows(const std::vector<std::string>& bad, size_t rows) {
+// A bad row's error as a column's when it says what every row with a cell in
+// that column says (a misspelt header): one line for them all, "rows.csv:
+// column title.DELAY_FRAME (rows 1-3, 5): layers[0].DELAY_FRAME: unknown key ...".
+std::vector<std::string> MergedColumnErrors(const DataTable& table,
+                                            const std::vector<std::pair<const DataRow*, std::string>>& bad) {
+  struct Group {
+    std::string column, rest;
+    std::vector<size_t> rows;
+    std::string first; // the line of its first row
+  };
+  std::vector<Group> groups;
+  for (const auto& [row, text] : bad) {
+    const std::string place = RowPlace(table, *row);
+    std::optional<Group> found;
+    for (const std::string& column : table.columns) {
+      const std::string prefix = place + ", column " + ShownText(column) + ": ";
+      if (text.rfind(prefix, 0) == 0) found = Group{column, text.substr(prefix.size()), {}, text};
+    }
+    if (!found) {
+      groups.push_back(Group{"", "", {row->number}, text});
+      continue;
+    }
+    const auto same = std::find_if(groups.begin(), groups.end(), [&](const Group& group) {
+      return !group.column.empty() && group.column == found->column && group.rest == found->rest;
+    });
+    if (same != groups.end()) {
+      same->rows.push_back(row->number);
+    } else {
+      found->rows.push_back(row->number);
+      groups.push_back(*found);
+    }
+  }
+  std::vector<std::string> lines;
+  for (const Group& group : groups) {
+    if (group.rows.size() < 2) {
+      lines.push_back(group.first);
+      continue;
+    }
+    std::string rows;
+    for (size_t i = 0; i < group.rows.size(); ++i) {
+      size_t j = i;
+      while (j + 1 < group.rows.size() && group.rows[j + 1] == group.rows[j] + 1) ++j;
+      rows += (rows.empty() ? "" : ", ") + std::to_string(group.rows[i]) +
+              (j > i ? "-" + std::to_string(group.rows[j]) : std::string());
+      i = j;
+    }
+    lines.push_back(table.source + ": column " + ShownText(group.column) + " (rows " + rows + "): " + group.rest);
+  }
+  return lines;
+}
+
+// A column that sets a scene value but is empty in every row changes nothing:
+// likely a header misspelt or a column left to fill.
+void NoteEmptyColumns(const DataTable& table, const std::vector<bool>& applied, std::ostream& notes) {
+  for (size_t i = 0; i < table.columns.size(); ++i) {
+    if (!applied[i] || table.rows.empty()) continue;
+    const bool empty = std::all_of(table.rows.begin(), table.rows.end(),
+                                   [&](const DataRow& row) { return i >= row.cells.size() || !row.cells[i]; });
+    if (empty)
+      notes << "ravelline-render: warning: " << table.source << ": the column " << ShownText(table.columns[i])
+            << " is empty in every row, so it changes nothing\n";
+  }
+}
+
+[[noreturn]] void ThrowBadRows(const std::vector<std::string>& bad, size_t bad_rows, size_t rows) {
   std::vector<std::string> lines(bad.begin(), bad.begin() + std::ptrdiff_t(std::min(bad.size(), kMaxListedBadRows)));
   if (bad.size() > kMaxListedBadRows)
     lines.push_back("and " + std::to_string(bad.size() - kMaxListedBadRows) + " more");
-  lines.push_back(std::to_string(bad.size()) + " of " + std::to_string(rows) + (rows == 1 ? " row is" : " rows are") +
+  lines.push_back(std::to_string(bad_rows) + " of " + std::to_string(rows) + (rows == 1 ? " row is" : " rows are") +
                   " bad; nothing was rendered");
   throw InputErrorList(std::move(lines));
 }
@@ -260,18 +324,20 @@ BatchPlan PlanBatch(const BatchRequest& request, minihost::Host& host, std::ostr
 
   StartModule(host, render.module_path);
   plan.video = ChooseVideo(render, requested_video, &plan.ffmpeg, notes);
+  if (!request.only_row) NoteEmptyColumns(plan.table, applied, notes);
   OnceNotes once(notes);
   FileHashes hashes;
-  std::vector<std::string> bad;
+  std::vector<std::pair<const DataRow*, std::string>> bad;
   for (const DataRow& data_row : plan.table.rows) {
     if (request.only_row && data_row.number != *request.only_row) continue;
     try {
       plan.rows.push_back(CheckRow(request, base, plan.table, data_row, applied, plan.video, host, once, hashes));
     } catch (const InputError& e) {
-      bad.push_back(BadRowText(RowPlace(plan.table, data_row), e.what()));
+      bad.emplace_back(&data_row, BadRowText(RowPlace(plan.table, data_row), e.what()));
     }
   }
-  if (!bad.empty()) ThrowBadRows(bad, request.only_row ? 1 : plan.table.rows.size());
+  if (!bad.empty())
+    ThrowBadRows(MergedColumnErrors(plan.table, bad), bad.size(), request.only_row ? 1 : plan.table.rows.size());
   CheckNoClash(plan);
   return plan;
 }
