@@ -233,6 +233,72 @@ TEST(CliBatchTest, ARerunRendersTheRowsThatChangedSinceTheirOutputsWereMade) {
   }
 }
 
+// A data file of the wrong kind, and outputs that cannot tell the rows
+// apart, are named for what they are.
+TEST(CliBatchTest, TheWrongKindOfDataFileSaysWhatItIs) {
+  struct Case {
+    std::string what, file, text;
+    std::vector<std::string> args; // after the data file; @ is the scratch folder
+    std::string message;
+  };
+  const std::string utf16_le = std::string("\xff\xfe", 2) + std::string("n\0a\0,\0x\0\n\0", 10);
+  const std::vector<Case> cases{
+      {"semicolons",
+       "rows.csv",
+       "name;title.text\nada;Ada\n",
+       {"-o", "@/out/{name}"},
+       "rows.csv:1: the header is one column, name;title.text, its names separated by semicolons; a CSV file "
+       "separates them with commas"},
+      {"tabs",
+       "rows.csv",
+       "name\ttitle.text\nada\tAda\n",
+       {"-o", "@/out/{name}"},
+       "its names separated by tabs; a CSV file separates them with commas"},
+      {"UTF-16 with its mark",
+       "rows.csv",
+       utf16_le,
+       {"-o", "@/out/{name}"},
+       "rows.csv: the file is UTF-16 text; save it as UTF-8"},
+      {"UTF-16 without it",
+       "rows.json",
+       std::string("[\0{\0}\0]\0", 8),
+       {"-o", "@/out/{name}"},
+       "rows.json: the file holds NUL bytes, as UTF-16 text does; save it as UTF-8"},
+      {"a fixed -o",
+       "rows.csv",
+       "name,title.text\nada,Ada\ngrace,Grace\n",
+       {"-o", "@/out/static"},
+       "/out/static names one output for the 2 rows of "},
+      {"no -o",
+       "rows.csv",
+       "name,title.text\nada,Ada\ngrace,Grace\n",
+       {},
+       "-o (out/<scene name> by default) names one output for the 2 rows of "},
+      {"a fixed video",
+       "rows.csv",
+       "name,title.text\nada,Ada\ngrace,Grace\n",
+       {"--video-file", "@/v.mp4", "--frames-out", "none"},
+       "--video-file @/v.mp4 names one output for the 2 rows of "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir scratch;
+    scratch.Write(c.file, c.text);
+    std::vector<std::string> args = TemplateArgs();
+    args.insert(args.end(), {"--data", (scratch / c.file).string()});
+    for (std::string word : c.args) {
+      if (word.starts_with("@")) word = scratch.path().string() + word.substr(1);
+      args.push_back(word);
+    }
+    std::string message = c.message;
+    if (const size_t at = message.find('@'); at != std::string::npos) message.replace(at, 1, scratch.path().string());
+    const ToolRun run = RunTool(args, scratch);
+    EXPECT_EQ(run.exit_code, 2) << run.err;
+    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(scratch / "out"));
+  }
+}
+
 TEST(CliBatchTest, AColumnEmptyInEveryRowIsNamed) {
   ScratchDir scratch;
   scratch.Write("rows.csv", "name,title.DELAY_FRAME,subtitle.text\nada,,Analyst\ngrace,,\n");

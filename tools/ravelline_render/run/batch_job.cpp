@@ -308,6 +308,16 @@ BatchPlan PlanBatch(const BatchRequest& request, minihost::Host& host, std::ostr
     plan.table.source = base.source;
     plan.table.rows.push_back(DataRow{1, 0, {}});
   }
+  // Several rows need outputs of their own: a name from their cells.
+  if (has_data && plan.table.rows.size() > 1 && !HasPlaceholders(render.output_dir.string()) &&
+      !(render.video_file && HasPlaceholders(render.video_file->string()))) {
+    const std::string named_by = render.video_file && !render.write_frames
+                                     ? "--video-file " + ShownText(render.video_file->string())
+                                 : render.output_dir.empty() ? std::string("-o (out/<scene name> by default)")
+                                                             : "-o " + ShownText(render.output_dir.string());
+    throw InputError(named_by + " names one output for the " + std::to_string(plan.table.rows.size()) + " rows of " +
+                     plan.table.source + "; put a {column} in it (-o 'out/{name}'), so that each row has its own");
+  }
   std::set<std::string> named;
   if (has_data && !render.output_dir.empty()) {
     for (std::string& column : PatternColumns(render.output_dir.string(), "-o", plan.table)) named.insert(column);
