@@ -78,6 +78,25 @@ TEST(CliBatchTest, JsonRowsAndVideoNamesFromTheRow) {
   EXPECT_NE(files.at("a.gif"), files.at("b.gif"));
 }
 
+// A JSON number or switch for a text key is refused, naming the row and the
+// key: the file's own text of it is gone once read.
+TEST(CliBatchTest, JsonNumbersAndSwitchesForTextAreRefused) {
+  ScratchDir scratch;
+  scratch.Write("rows.json", R"([{"id": 1, "title.text": 1e3}, {"id": 2, "title.text": "1e3"},
+                                  {"id": 3, "subtitle.text": true, "title.DELAY_FRAMES": 2}])");
+  std::vector<std::string> args = TemplateArgs("1-2");
+  args.insert(args.end(), {"--data", (scratch / "rows.json").string(), "-o", (scratch / "out/{id}").string()});
+  const ToolRun run = RunTool(args, scratch);
+  EXPECT_EQ(run.exit_code, 2) << run.err;
+  for (const std::string line :
+       {"rows.json: row 1, column title.text: text takes text, and this is the number 1000.0; write it as a JSON "
+        "string (in quotes) to show it as it is written\n",
+        "rows.json: row 3, column subtitle.text: text takes text, and this is the switch true; write it as a JSON string",
+        "2 of 3 rows are bad; nothing was rendered"})
+    EXPECT_NE(run.err.find(line), std::string::npos) << line << "\nin:\n" << run.err;
+  EXPECT_FALSE(std::filesystem::exists(scratch / "out"));
+}
+
 TEST(CliBatchTest, EveryBadRowIsNamedAndNothingIsWritten) {
   struct Case {
     std::string rows;
