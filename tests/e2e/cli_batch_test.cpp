@@ -91,7 +91,8 @@ TEST(CliBatchTest, JsonNumbersAndSwitchesForTextAreRefused) {
   for (const std::string line :
        {"rows.json: row 1, column title.text: text takes text, and this is the number 1000.0; write it as a JSON "
         "string (in quotes) to show it as it is written\n",
-        "rows.json: row 3, column subtitle.text: text takes text, and this is the switch true; write it as a JSON string",
+        "rows.json: row 3, column subtitle.text: text takes text, and this is the switch true; write it as a JSON "
+        "string",
         "2 of 3 rows are bad; nothing was rendered"})
     EXPECT_NE(run.err.find(line), std::string::npos) << line << "\nin:\n" << run.err;
   EXPECT_FALSE(std::filesystem::exists(scratch / "out"));
@@ -316,6 +317,27 @@ TEST(CliBatchTest, TheWrongKindOfDataFileSaysWhatItIs) {
     EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(scratch / "out"));
   }
+}
+
+// Characters no installed font has are said once a script for all rows,
+// with the rows, the count and the package that covers the script.
+TEST(CliBatchTest, MissingCharactersAreSaidOnceAScript) {
+  for (const std::string charset : {"1200", "13a0"}) {
+    const auto fonts = ravelline_render::RunForOutput({"/usr/bin/fc-list", ":charset=" + charset});
+    if (!fonts.out.empty()) GTEST_SKIP() << "a font here has U+" << charset << ": " << fonts.out;
+  }
+  ScratchDir scratch;
+  scratch.Write("rows.csv", "name,title.text\na,ሰላም\nb,Ada\nc,ᏣᎳᎩ\nd,ኢትዮጵያ\n");
+  const ToolRun run = RunBatch(scratch, "rows.csv", {"--video", "none"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::string source = (scratch / "rows.csv").string();
+  for (const std::string& line :
+       {"ravelline-render: warning: " + source +
+            ": 8 characters of the Ethiopic script in 2 rows (1, 4) have no installed font and show as missing-glyph "
+            "boxes (the first: U+120B (ላ)); Debian's fonts-noto-core covers the script\n",
+        "ravelline-render: warning: " + source + ": 3 characters of the Cherokee script in 1 row (3) have"})
+    EXPECT_NE(run.err.find(line), std::string::npos) << line << "\nin:\n" << run.err;
+  EXPECT_EQ(run.err.find("no installed font has"), std::string::npos) << run.err;
 }
 
 TEST(CliBatchTest, AColumnEmptyInEveryRowIsNamed) {

@@ -162,7 +162,7 @@ void NoteEmptyColumns(const DataTable& table, const std::vector<bool>& applied, 
 // Checks one row and makes it ready. Throws InputError for a bad row.
 BatchRow CheckRow(const BatchRequest& request, const SceneDocument& base, const DataTable& table,
                   const DataRow& data_row, const std::vector<bool>& applied, VideoFormat video, minihost::Host& host,
-                  OnceNotes& notes, FileHashes& hashes) {
+                  OnceNotes& notes, FileHashes& hashes, MissingScripts& missing) {
   BatchRow row{data_row.number, RowPlace(table, data_row), request.render, {}, {}, {}, {}};
   row.document = RowDocument(base, table, data_row, applied);
   const bool has_data = !table.columns.empty();
@@ -175,7 +175,9 @@ BatchRow CheckRow(const BatchRequest& request, const SceneDocument& base, const 
   row.outputs = OutputsOf(row.request, row.document, video);
   row.record = RowRecord(row.request, table, data_row, setup, row.frames, video, hashes);
   std::ostringstream said;
-  NoteTextShortfalls(row.document, setup, said);
+  // A data file's missing characters are said once for all rows, by script.
+  NoteTextShortfalls(row.document, setup, said, !has_data);
+  if (has_data) missing.Add(row.number, MissingCharacters(setup));
   NoteFrameMargins(row.document, said);
   NoteReplacedInstances(row.document, setup, said);
   // A composition frame the encoder refuses is a bad row; a layer's frame is
@@ -337,15 +339,18 @@ BatchPlan PlanBatch(const BatchRequest& request, minihost::Host& host, std::ostr
   if (!request.only_row) NoteEmptyColumns(plan.table, applied, notes);
   OnceNotes once(notes);
   FileHashes hashes;
+  MissingScripts missing;
   std::vector<std::pair<const DataRow*, std::string>> bad;
   for (const DataRow& data_row : plan.table.rows) {
     if (request.only_row && data_row.number != *request.only_row) continue;
     try {
-      plan.rows.push_back(CheckRow(request, base, plan.table, data_row, applied, plan.video, host, once, hashes));
+      plan.rows.push_back(
+          CheckRow(request, base, plan.table, data_row, applied, plan.video, host, once, hashes, missing));
     } catch (const InputError& e) {
       bad.emplace_back(&data_row, BadRowText(RowPlace(plan.table, data_row), e.what()));
     }
   }
+  missing.Note(plan.table.source, notes);
   if (!bad.empty())
     ThrowBadRows(MergedColumnErrors(plan.table, bad), bad.size(), request.only_row ? 1 : plan.table.rows.size());
   CheckNoClash(plan);
