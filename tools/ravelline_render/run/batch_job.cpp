@@ -231,8 +231,11 @@ void InRow(const BatchRow& row, Step step) {
 
 // "stopped by SIGINT: kept 2 rows (out/ada ... out/grace); the frames
 // written whole stay, the unfinished files are removed, and the same command
-// renders the rest": the line a batch stopped by a signal ends with.
-std::string StoppedBatchText(int signal, const std::vector<std::filesystem::path>& done) {
+// renders the rest": the line a batch stopped by a signal ends with (the
+// frames named only when the rows write them, and the video of the row
+// rendered last when it was still encoding).
+std::string StoppedBatchText(int signal, const std::vector<std::filesystem::path>& done, bool frames,
+                             const std::optional<std::filesystem::path>& unfinished_video) {
   std::string text = "stopped by " + SignalName(signal) + ": ";
   if (done.empty()) {
     text += "no row was finished";
@@ -242,9 +245,14 @@ std::string StoppedBatchText(int signal, const std::vector<std::filesystem::path
     if (done.size() > 1) text += " ... " + minihost::ShownName(done.back().string());
     text += ")";
   }
+  // The progress counted that row as rendered: say what became of it.
+  if (unfinished_video)
+    text += "; the video of the row rendered last, " + minihost::ShownName(unfinished_video->string()) +
+            ", was still being encoded and is removed";
   return text +
-         "; the frames written whole stay, the unfinished files are removed, and the same command renders "
-         "the rest";
+         (frames ? "; the frames written whole stay, the unfinished files are removed"
+                 : "; the unfinished files are removed") +
+         ", and the same command renders the rest";
 }
 
 } // namespace
@@ -414,7 +422,7 @@ BatchReport RunBatchJob(const BatchRequest& request, std::ostream& notes) {
       encoding_row = row;
       report.outputs.push_back(row->outputs.video.value_or(row->outputs.dir));
       ++report.rendered;
-      progress.RowDone();
+      progress.RowDone(); // rendered: its video may still be encoding
     }
     finish_encoding();
   } catch (...) {
@@ -424,8 +432,13 @@ BatchReport RunBatchJob(const BatchRequest& request, std::ostream& notes) {
     const int signal = InterruptSignal();
     if (signal == 0) throw;
     std::vector<std::filesystem::path> done = report.outputs;
-    if (encoding) done.pop_back();
-    throw Interrupted(signal, StoppedBatchText(signal, done));
+    std::optional<std::filesystem::path> unfinished_video;
+    if (encoding) {
+      unfinished_video = done.back();
+      done.pop_back();
+    }
+    const bool frames = std::any_of(todo.begin(), todo.end(), [](const BatchRow* row) { return row->outputs.frames; });
+    throw Interrupted(signal, StoppedBatchText(signal, done, frames, unfinished_video));
   }
   progress.Finish();
   return report;
