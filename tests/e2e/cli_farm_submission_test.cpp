@@ -3,30 +3,15 @@
 // is removed and named.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-
 #include "batch_fixtures.h"
+#include "fake_slurm.h"
 
 namespace {
 
+using ravelline_test::FakeSlurm;
 using ravelline_test::RunTool;
 using ravelline_test::ScratchDir;
 using ravelline_test::ToolRun;
-
-// sbatch, scontrol and scancel in `bin`; sbatch runs `sbatch_body`.
-std::string FakeSlurm(const ScratchDir& scratch, const std::string& sbatch_body) {
-  const std::filesystem::path bin = scratch / "slurm-bin";
-  std::filesystem::create_directories(bin);
-  for (const auto& [name, body] : {std::pair<std::string, std::string>{"sbatch", sbatch_body},
-                                   {"scontrol", "exit 0\n"},
-                                   {"scancel", "exit 0\n"}}) {
-    std::ofstream(bin / name) << "#!/bin/sh\n" << body;
-    std::filesystem::permissions(bin / name, std::filesystem::perms::owner_all);
-  }
-  const char* path = std::getenv("PATH");
-  return bin.string() + ":" + (path != nullptr ? path : "");
-}
 
 TEST(CliFarmSubmissionTest, AFailedSubmissionSaysWhatToChangeAndRemovesTheFarmsFolder) {
   struct Case {
