@@ -56,4 +56,22 @@ TEST(CliFarmSubmissionTest, AFailedSubmissionSaysWhatToChangeAndRemovesTheFarmsF
   }
 }
 
+// A farm's folder left beside the outputs (a farm still running, or one
+// killed outright) is named before anything is submitted.
+TEST(CliFarmSubmissionTest, AnotherFarmsFolderIsNamed) {
+  ScratchDir scratch;
+  scratch.Write("rows.csv", "name,title.text\nada,Ada\ngrace,Grace\n");
+  std::filesystem::create_directories(scratch / "out/.ravelline-farm-a1b2c3/logs");
+  std::vector<std::string> args = ravelline_test::TemplateArgs();
+  args.insert(args.end(), {"--data", (scratch / "rows.csv").string(), "-o", (scratch / "out/{name}").string(),
+                           "--video", "none", "--farm", "slurm"});
+  const ToolRun run = RunTool(args, scratch, FakeSlurm(scratch, "exit 1\n"));
+  EXPECT_NE(run.err.find("ravelline-render: warning: " + (scratch / "out/.ravelline-farm-a1b2c3").string() +
+                         " is another farm's folder: a farm of these outputs may still be running"),
+            std::string::npos)
+      << run.err;
+  EXPECT_LT(run.err.find("is another farm's folder"), run.err.find("sbatch failed")) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(scratch / "out/.ravelline-farm-a1b2c3")) << "not this farm's to remove";
+}
+
 } // namespace

@@ -66,6 +66,19 @@ std::filesystem::path OutputsFolder(const std::vector<const BatchRow*>& rows) {
   return common.value_or(std::filesystem::current_path());
 }
 
+// Another farm's folder beside the one this farm makes: that farm may still
+// be running (or was killed outright), and rows both submit render twice.
+void NoteOtherFarms(const std::filesystem::path& outputs, std::ostream& notes) {
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(outputs, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    if (it->path().filename().string().starts_with(".ravelline-farm-") && it->is_directory(ec))
+      notes << "ravelline-render: warning: " << minihost::ShownName(it->path().string())
+            << " is another farm's folder: a farm of these outputs may still be running, and the rows both submit "
+               "render twice (remove the folder once no farm runs)\n";
+  }
+}
+
 std::filesystem::path MakeFarmFolder(const std::filesystem::path& outputs) {
   std::error_code ec;
   std::filesystem::create_directories(outputs, ec);
@@ -517,6 +530,7 @@ int FarmCommand(const RenderRequest& request, const std::string& data, bool forc
     if (rows.empty()) return kExitOk;
 
     const std::filesystem::path outputs = OutputsFolder(rows);
+    if (!farm.dry_run) NoteOtherFarms(outputs, notes);
     const std::filesystem::path folder = farm.dry_run ? outputs / ".ravelline-farm-XXXXXX" : MakeFarmFolder(outputs);
     FarmPlan plan;
     plan.arguments = arguments;
