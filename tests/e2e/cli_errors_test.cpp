@@ -97,6 +97,11 @@ const BadInput kBadInputs[] = {
      nullptr,
      {"--set", "OPACTY=3"},
      {"--set OPACTY=3: effect.OPACTY: unknown effect parameter; did you mean OPACITY?"}},
+    {"SetAMisspeltParameterOfALayer",
+     R"({"layers": [{"name": "local", "text": "x"}]})",
+     {"--set", "local.DELAY_FRAME=2"},
+     {"--set local.DELAY_FRAME=2: layers[0].DELAY_FRAME: unknown key for a layer of type \"text\"; did you mean "
+      "DELAY_FRAMES?\n"}},
     {"PopupNameNearAChoice",
      R"({"effect": {"ORDER_MODIFIER": "randon"}})",
      {},

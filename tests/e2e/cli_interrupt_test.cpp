@@ -113,6 +113,43 @@ TEST(CliInterruptBatchTest, KeepsWholeFramesAndRemovesTheUnfinishedVideo) {
       << run.err;
 }
 
+// A batch of videos alone, stopped while the second row renders and the
+// first row's video still encodes: the progress counted the first row as
+// rendered, and the line says what became of its video; it names no frames.
+TEST(CliInterruptBatchTest, AVideoOnlyBatchSaysWhatBecameOfTheVideoStillEncoding) {
+  if (ravelline_test::FfmpegOnPath().empty()) GTEST_SKIP() << "ffmpeg is not installed";
+  ScratchDir scratch;
+  const std::string data =
+      scratch.Write("rows.csv", "name,layer.text,composition.duration\na,One,0.2\nb,Two,60\n").string();
+  auto tool = StartTool({scratch.Write("long.json", kLongScene).string(), "--data", data, "--video-file",
+                         (scratch / "out" / "{name}.mov").string(), "--frames-out", "none"},
+                        scratch);
+  ASSERT_GT(tool.pid(), 0);
+  const auto errors = [&] {
+    std::string text;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) {
+      if (entry.path().filename().string().rfind("stderr-", 0) == 0)
+        text += ravelline_test::ReadWholeFile(entry.path());
+    }
+    return text;
+  };
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (errors().find("row 1 of 2 done") == std::string::npos && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(kill(tool.pid(), SIGTERM), 0);
+  const auto run = tool.Wait();
+
+  EXPECT_EQ(run.exit_code, 143) << run.err;
+  EXPECT_NE(run.err.find("ravelline-render: stopped by SIGTERM: no row was finished; the video of the row rendered "
+                         "last, " +
+                         (scratch / "out" / "a.mov").string() +
+                         ", was still being encoded and is removed; the unfinished files are removed, and the same "
+                         "command renders the rest\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_TRUE(std::filesystem::is_empty(scratch / "out")) << "no video, whole or not, and no record";
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, CliInterruptTest, ::testing::ValuesIn(kInterruptions),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -5,15 +5,18 @@
 // and is submitted again. Without a cluster the tests are skipped, unless
 // RAVELLINE_REQUIRE_SLURM is set (CI), where that is a failure.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <thread>
 
 #include "batch_fixtures.h"
 #include "tools/ravelline_render/base/child_process.h"
+#include "tools/ravelline_render/base/interrupt.h"
 
 namespace {
 
@@ -21,6 +24,7 @@ using ravelline_test::ExpectSameFiles;
 using ravelline_test::kSpeakerRows;
 using ravelline_test::RunTool;
 using ravelline_test::ScratchDir;
+using ravelline_test::StartedTool;
 using ravelline_test::TemplateArgs;
 using ravelline_test::ToolRun;
 
@@ -68,6 +72,19 @@ class FarmTest : public testing::Test {
     farm.insert(farm.end(), farm_only.begin(), farm_only.end());
     farm_run_ = path_env ? RunTool(farm, scratch_, *path_env) : RunTool(farm, scratch_);
     ASSERT_EQ(farm_run_.exit_code, 0) << farm_run_.err;
+    // A scene rendered locally keeps no record (it is always rendered); on
+    // the farm, which skips complete outputs, it does.
+    std::vector<std::filesystem::path> records;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch_ / "farm" / out_name)) {
+      const std::filesystem::path local =
+          scratch_ / "local" / std::filesystem::relative(entry.path(), scratch_ / "farm");
+      if (entry.path().string().ends_with(".ravelline.json") && !std::filesystem::exists(local))
+        records.push_back(entry.path());
+    }
+    for (const std::filesystem::path& record : records) {
+      EXPECT_NE(ravelline_test::ReadWholeFile(record).find("\"version\""), std::string::npos) << record;
+      std::filesystem::remove(record);
+    }
     ExpectSameFiles(scratch_ / "farm" / out_name, scratch_ / "local" / out_name);
     // The farm's own folder is gone.
     for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch_ / "farm"))
@@ -100,7 +117,28 @@ TEST_F(FarmTest, A90FrameSceneInThreeRangesJoinedIntoItsVideo) {
     RenderBothWays(args, "scene-" + frames_out, {"--chunk-frames", "30"});
     // Three ranges and their join.
     EXPECT_NE(farm_run_.err.find("4 of 4 tasks done"), std::string::npos) << farm_run_.err;
+    EXPECT_NE(farm_run_.out.find("rendered the scene on Slurm: "), std::string::npos) << farm_run_.out;
   }
+}
+
+// The farm keeps the same records as a local batch (the folders above are
+// equal, records included); a rerun submits exactly the rows that changed.
+TEST_F(FarmTest, ARerunSubmitsTheRowsThatChanged) {
+  scratch_.Write("rows.csv", "name,title.text\nada,Ada\ngrace,Grace\n");
+  std::vector<std::string> args = TemplateArgs();
+  args.insert(args.end(), {"--data", (scratch_ / "rows.csv").string(), "-o", (scratch_ / "titles/{name}").string(),
+                           "--video", "none", "--farm", "slurm"});
+  const ToolRun first = RunTool(args, scratch_);
+  ASSERT_EQ(first.exit_code, 0) << first.err;
+  EXPECT_TRUE(std::filesystem::exists(scratch_ / "titles/grace.ravelline.json"));
+  scratch_.Write("rows.csv", "name,title.text\nada,Ada\ngrace,Grace H\n");
+  const ToolRun rerun = RunTool(args, scratch_);
+  ASSERT_EQ(rerun.exit_code, 0) << rerun.err;
+  EXPECT_NE(rerun.out.find("skipped 1 row whose outputs are complete"), std::string::npos) << rerun.out;
+  EXPECT_NE(rerun.out.find("1 row changed since its outputs were made (row 2: its cells)"), std::string::npos)
+      << rerun.out;
+  EXPECT_NE(rerun.err.find("1 of 1 tasks done"), std::string::npos) << rerun.err;
+  EXPECT_NE(ravelline_test::ReadWholeFile(scratch_ / "titles/grace.ravelline.json").find("Grace H"), std::string::npos);
 }
 
 // ffmpeg fails the first time it is asked to encode, then works: a task
@@ -129,7 +167,8 @@ TEST_F(FarmTest, ATaskThatFailsOnceIsSubmittedAgainOnItsOwn) {
   const std::filesystem::path bin = FlakyFfmpeg(scratch_, false);
   RenderBothWays(args, "titles", {}, bin.string() + ":" + PathEnv());
   EXPECT_TRUE(std::filesystem::exists(scratch_ / "failed-once"));
-  EXPECT_NE(farm_run_.err.find("failed with exit code 1; its log: "), std::string::npos) << farm_run_.err;
+  // The failed attempt's line carries the error its log ends with.
+  EXPECT_NE(farm_run_.err.find("failed with exit code 1: "), std::string::npos) << farm_run_.err;
   EXPECT_NE(farm_run_.err.find("submitted again (attempt 2 of 3)"), std::string::npos) << farm_run_.err;
   EXPECT_NE(farm_run_.err.find("2 of 2 tasks done"), std::string::npos) << farm_run_.err;
 }
@@ -166,22 +205,34 @@ TEST_F(FarmTest, ARangeSubmittedAgainIsWhatTheJoinWaitsFor) {
   EXPECT_NE(farm_run_.err.find("3 of 3 tasks done"), std::string::npos) << farm_run_.err;
 }
 
-TEST_F(FarmTest, ATaskThatKeepsFailingEndsTheFarmAndKeepsItsLog) {
+// The line of a task that fails for good ends with its log's last error,
+// which names the user's data file, not the farm's copy of it; the next line
+// names the rows finished and the folder removed.
+TEST_F(FarmTest, ATaskThatKeepsFailingEndsTheFarmWithItsError) {
   if (ravelline_test::VideoFormatHere() == "none") GTEST_SKIP() << "no ffmpeg with libx264";
   scratch_.Write("rows.csv", "name,title.text\nada,Ada\n");
+  const std::string rows = (scratch_ / "rows.csv").string();
   std::vector<std::string> args = TemplateArgs();
-  args.insert(args.end(), {"--data", (scratch_ / "rows.csv").string(), "-o", (scratch_ / "titles/{name}").string(),
-                           "--farm", "slurm", "--retries", "1"});
+  args.insert(args.end(),
+              {"--data", rows, "-o", (scratch_ / "titles/{name}").string(), "--farm", "slurm", "--retries", "1"});
   const ToolRun run = RunTool(args, scratch_, FlakyFfmpeg(scratch_, true).string() + ":" + PathEnv());
   EXPECT_EQ(run.exit_code, 1) << run.err;
   EXPECT_NE(run.err.find("submitted again (attempt 2 of 2)"), std::string::npos) << run.err;
-  const std::string marker = "rows.csv: row 1 (line 2), frames 1-4) failed with exit code 1; its log: ";
+  const std::string marker =
+      "rows.csv: row 1 (line 2), frames 1-4) failed with exit code 1 (2 attempts): " + rows + ": row 1 (line 2): ";
   const size_t at = run.err.rfind(marker);
   ASSERT_NE(at, std::string::npos) << run.err;
-  const std::string log =
-      run.err.substr(at + marker.size(), run.err.find(' ', at + marker.size()) - (at + marker.size()));
-  EXPECT_NE(ravelline_test::ReadWholeFile(log).find("ffmpeg"), std::string::npos) << log;
-  EXPECT_NE(run.err.find("the farm's folder is kept"), std::string::npos) << run.err;
+  const std::string error = run.err.substr(at + marker.size(), run.err.find('\n', at) - at - marker.size());
+  EXPECT_NE(error.find("ffmpeg"), std::string::npos) << error;
+  EXPECT_EQ(run.err.find(".ravelline-farm-", at),
+            run.err.find("\nravelline-render: removed the farm's folder ", at) +
+                std::string("\nravelline-render: removed the farm's folder ").size() +
+                (scratch_ / "titles/ada/").string().size())
+      << run.err;
+  EXPECT_NE(run.err.find("no row of " + rows + " was finished; the same command renders the rest\n"), std::string::npos)
+      << run.err;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch_ / "titles"))
+    EXPECT_EQ(entry.path().filename().string().find(".ravelline-farm"), std::string::npos) << entry.path();
 }
 
 TEST_F(FarmTest, BadRowsAreReportedBeforeAnythingIsSubmitted) {
@@ -194,6 +245,82 @@ TEST_F(FarmTest, BadRowsAreReportedBeforeAnythingIsSubmitted) {
   EXPECT_NE(run.err.find("rows.csv: row 1 (line 2), column title.DELAY_FRAMES"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("slurm job"), std::string::npos) << run.err;
   EXPECT_FALSE(std::filesystem::exists(scratch_ / "titles"));
+}
+
+// `dir` holds frames 1 to `count` and no unfinished file.
+bool OutputsAreWhole(const std::filesystem::path& dir, int count) {
+  std::vector<std::string> want;
+  for (int frame = 1; frame <= count; ++frame) want.push_back(ravelline_test::FrameName(frame));
+  return ravelline_test::PngFiles(dir) == want && ravelline_test::UnfinishedFiles(dir).empty();
+}
+
+// What `scratch` holds of the started tool's standard error so far.
+std::string ErrorsSoFar(const ScratchDir& scratch) {
+  std::string text;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) {
+    if (entry.path().filename().string().rfind("stderr-", 0) == 0) text += ravelline_test::ReadWholeFile(entry.path());
+  }
+  return text;
+}
+
+// Waits up to a minute for `text` in the tool's standard error.
+bool WaitForErrors(const ScratchDir& scratch, const std::string& text) {
+  for (int i = 0; i < 1200; ++i) {
+    if (ErrorsSoFar(scratch).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// A stop while the farm renders: a short row finishes, a long one is
+// cancelled. The jobs end, the farm's folder goes, and the line names the
+// finished row.
+TEST_F(FarmTest, AStopSignalCancelsTheJobsAndNamesTheFinishedRows) {
+  scratch_.Write("rows.csv",
+                 "name,composition.duration\n"
+                 "short,0.1\n"
+                 "long,60\n");
+  const std::string scontrol = ravelline_render::FindProgram("scontrol", PathEnv());
+  for (const int stop : {SIGINT, SIGTERM, SIGHUP}) {
+    const std::string name = ravelline_render::SignalName(stop);
+    SCOPED_TRACE(name);
+    const std::filesystem::path out = scratch_ / name;
+    std::vector<std::string> args{ravelline_test::Example("lower_third.json"),
+                                  "--downsample",
+                                  "8",
+                                  "--data",
+                                  (scratch_ / "rows.csv").string(),
+                                  "-o",
+                                  (out / "{name}").string(),
+                                  "--video",
+                                  "none",
+                                  "--farm",
+                                  "slurm"};
+    StartedTool tool = ravelline_test::StartTool(args, scratch_);
+    ASSERT_GT(tool.pid(), 0);
+    const bool short_done = WaitForErrors(scratch_, ": 1 of 2 tasks done, 1 running");
+    kill(tool.pid(), stop);
+    const ToolRun run = tool.Wait();
+    for (const auto& entry : std::filesystem::directory_iterator(scratch_.path())) {
+      if (entry.path().filename().string().rfind("stderr-", 0) == 0) std::filesystem::remove(entry.path());
+    }
+    ASSERT_TRUE(short_done) << run.err;
+    EXPECT_EQ(run.exit_code, ravelline_render::InterruptedExitCode(stop)) << run.err;
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(run.err, found,
+                                  std::regex("stopped by " + name +
+                                             ": cancelled the Slurm job ([0-9]+); removed the farm's folder; "
+                                             "finished row 1 of .*rows\\.csv.?; the same command renders the rest\n")))
+        << run.err;
+    // The scheduler shows the job ended (or has forgotten it).
+    const ravelline_render::ProgramOutput job =
+        ravelline_render::RunForOutput({scontrol, "show", "job", "--oneliner", found[1].str()});
+    for (const std::string state : {"JobState=RUNNING", "JobState=PENDING", "JobState=COMPLETING"})
+      EXPECT_EQ(job.out.find(state), std::string::npos) << job.out;
+    EXPECT_TRUE(OutputsAreWhole(out / "short", 3));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(out))
+      EXPECT_EQ(entry.path().filename().string().find(".ravelline-farm"), std::string::npos) << entry.path();
+  }
 }
 
 } // namespace

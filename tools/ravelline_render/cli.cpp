@@ -272,7 +272,7 @@ int RunOrThrow(int argc, char** argv, std::ostream& out, std::ostream& err) {
     return FarmCommand(line.request, line.data, line.force, line.farm, arguments, line.quiet, out, err);
   }
   if (!line.data.empty()) {
-    BatchRequest batch{line.request, line.data, line.force, std::nullopt};
+    BatchRequest batch{line.request, line.data, line.force, std::nullopt, {}};
     return BatchCommand(batch, line.quiet, out, err);
   }
   if (line.force) {

@@ -42,11 +42,9 @@ std::string FarmTaskText(const FarmTask& task, const std::string& place) {
 void WriteFarmPlan(const FarmPlan& plan, const std::filesystem::path& path) {
   Json tasks = Json::array();
   for (const FarmTask& task : plan.tasks) tasks.push_back(TaskJson(task));
-  const Json json{{"arguments", plan.arguments},
-                  {"directory", plan.directory.string()},
-                  {"module", plan.module.string()},
-                  {"data", plan.data ? Json(plan.data->string()) : Json()},
-                  {"tasks", tasks}};
+  const Json json{{"arguments", plan.arguments},    {"directory", plan.directory.string()},
+                  {"module", plan.module.string()}, {"data", plan.data ? Json(plan.data->string()) : Json()},
+                  {"data_name", plan.data_name},    {"tasks", tasks}};
   const std::filesystem::path unfinished = path.string() + ".partial";
   {
     std::ofstream file(unfinished, std::ios::binary | std::ios::trunc);
@@ -70,6 +68,7 @@ FarmPlan ReadFarmPlan(const std::filesystem::path& path) {
     plan.directory = json.at("directory").get<std::string>();
     plan.module = json.at("module").get<std::string>();
     if (!json.at("data").is_null()) plan.data = json.at("data").get<std::string>();
+    plan.data_name = json.at("data_name").get<std::string>();
     for (const Json& task : json.at("tasks")) plan.tasks.push_back(TaskOf(task));
     return plan;
   } catch (const Json::exception& e) {

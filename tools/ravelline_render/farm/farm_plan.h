@@ -41,6 +41,7 @@ struct FarmPlan {
   std::filesystem::path directory;           // the working directory of the submission
   std::filesystem::path module;              // the module, absolute
   std::optional<std::filesystem::path> data; // the data file's copy in the farm's folder
+  std::string data_name;                     // how messages name the data file: as the user gave it
   std::vector<FarmTask> tasks;               // renders first, then joins
 };
 

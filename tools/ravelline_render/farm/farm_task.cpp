@@ -54,7 +54,7 @@ int FarmTaskCommand(const FarmPlan& plan, int index, RenderRequest request, std:
     request.module_path = plan.module.string();
     request.progress = ProgressStyle::kQuiet;
     request.jobs = 1;
-    BatchRequest batch{request, plan.data.value_or(std::filesystem::path()), true, task.row};
+    BatchRequest batch{request, plan.data.value_or(std::filesystem::path()), true, task.row, plan.data_name};
     if (task.kind == FarmTaskKind::kJoin) {
       JoinRow(task, batch, err);
     } else if (task.range) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -13,8 +14,10 @@
 
 #include "minihost/shown_text.h"
 #include "tools/ravelline_render/base/child_process.h"
+#include "tools/ravelline_render/base/interrupt.h"
 #include "tools/ravelline_render/base/tool_errors.h"
 #include "tools/ravelline_render/farm/slurm_commands.h"
+#include "tools/ravelline_render/farm/stopped_farm.h"
 #include "tools/ravelline_render/run/batch_job.h"
 
 namespace ravelline_render {
@@ -63,6 +66,19 @@ std::filesystem::path OutputsFolder(const std::vector<const BatchRow*>& rows) {
   return common.value_or(std::filesystem::current_path());
 }
 
+// Another farm's folder beside the one this farm makes: that farm may still
+// be running (or was killed outright), and rows both submit render twice.
+void NoteOtherFarms(const std::filesystem::path& outputs, std::ostream& notes) {
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(outputs, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    if (it->path().filename().string().starts_with(".ravelline-farm-") && it->is_directory(ec))
+      notes << "ravelline-render: warning: " << minihost::ShownName(it->path().string())
+            << " is another farm's folder: a farm of these outputs may still be running, and the rows both submit "
+               "render twice (remove the folder once no farm runs)\n";
+  }
+}
+
 std::filesystem::path MakeFarmFolder(const std::filesystem::path& outputs) {
   std::error_code ec;
   std::filesystem::create_directories(outputs, ec);
@@ -86,6 +102,30 @@ struct TaskRun {
   SlurmState state = SlurmState::kWaiting;
   std::string log;
 };
+
+// The last error the task's tool wrote in its log ("ravelline-render: " and
+// the error), without the tool's name; else the log's last line.
+std::string LastErrorLine(const std::string& log) {
+  constexpr std::streamoff kTail = 64 * 1024;
+  std::ifstream file(log, std::ios::binary | std::ios::ate);
+  if (!file) return "its log " + minihost::ShownName(log) + " cannot be read";
+  const std::streamoff size = file.tellg();
+  file.seekg(std::max<std::streamoff>(0, size - kTail));
+  std::string text(size_t(std::min(size, kTail)), '\0');
+  file.read(text.data(), std::streamsize(text.size()));
+  text.resize(size_t(file.gcount()));
+  constexpr std::string_view kTool = "ravelline-render: ";
+  for (size_t end = text.size(); end > 0;) {
+    const size_t start = text.rfind('\n', end - 1);
+    const size_t first = start == std::string::npos ? 0 : start + 1;
+    if (std::string_view(text).substr(first, end - first).starts_with(kTool))
+      return LastLine(text.substr(first + kTool.size(), end - first - kTool.size()));
+    if (start == std::string::npos) break;
+    end = start;
+  }
+  const std::string last = LastLine(text);
+  return last.empty() ? "its log is empty" : last;
+}
 
 class Farm {
  public:
@@ -121,13 +161,32 @@ class Farm {
   std::vector<int> Joins() const { return TasksOf(FarmTaskKind::kJoin); }
 
   // Submits every task, then waits for them all. Throws RenderError when a
-  // task fails for good.
+  // task fails for good. A stop signal, whatever failed on its way, cancels
+  // every job and waits for their end; then Interrupted is thrown.
   void Run() {
-    Submit(Renders(), "");
-    if (!Joins().empty()) Submit(Joins(), "afterok:" + runs_[size_t(Renders().front())].job);
-    Watch();
+    try {
+      ThrowIfInterrupted();
+      Submit(Renders(), "");
+      if (!Joins().empty()) Submit(Joins(), "afterok:" + runs_[size_t(Renders().front())].job);
+      Watch();
+    } catch (...) {
+      const int signal = InterruptSignal();
+      if (signal == 0) throw;
+      Stop();
+      throw Interrupted(signal, "stopped by " + SignalName(signal));
+    }
     finished_ = true;
   }
+
+  // What the stop line says of the jobs.
+  void DescribeStop(StoppedFarm& stopped) const {
+    stopped.jobs.assign(jobs_.begin(), jobs_.end());
+    stopped.still_running = still_running_;
+    stopped.waited = waited_;
+  }
+
+  // Whether the scheduler saw the task complete.
+  bool TaskDone(size_t task) const { return runs_[task].state == SlurmState::kDone; }
 
  private:
   std::vector<int> TasksOf(FarmTaskKind kind) const {
@@ -142,8 +201,8 @@ class Farm {
     const ProgramOutput result = RunForOutput(SbatchArguments(Call(tasks, dependency)));
     std::string job = result.out.substr(0, result.out.find_first_of(";\n"));
     if (!ExitedWithZero(result.status) || job.empty() || job.find_first_not_of("0123456789") != std::string::npos)
-      throw RenderError("sbatch failed (" + WaitStatusText(result.status) + ")" +
-                        (LastLine(result.err).empty() ? std::string() : ": " + LastLine(result.err)));
+      throw RenderError(
+          SbatchFailureText(WaitStatusText(result.status), result.err, std::getenv("SLURM_CONF") != nullptr));
     for (const int task : tasks) {
       TaskRun& run = runs_[size_t(task)];
       run.job = job;
@@ -196,7 +255,48 @@ class Farm {
       if (!quiet_ && progress != shown) err_ << "ravelline-render: " << progress << "\n" << std::flush;
       shown = progress;
       if (AllDone()) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(kFarmPollMilliseconds));
+      PauseUnlessInterrupted(kFarmPollMilliseconds, 1);
+      ThrowIfInterrupted();
+    }
+  }
+
+  // Sleeps `milliseconds`, or less once the count of stop signals exceeds `signals`.
+  static void PauseUnlessInterrupted(int milliseconds, int signals) {
+    constexpr int kSlice = 50;
+    for (int slept = 0; slept < milliseconds && InterruptCount() < signals; slept += kSlice)
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min(kSlice, milliseconds - slept)));
+  }
+
+  // Cancels every job and waits, at most kFarmStopWaitSeconds and until a
+  // second stop signal, until the scheduler shows none waiting or running.
+  // The tasks that completed meanwhile count as done.
+  void Stop() {
+    finished_ = true;
+    CancelAll();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kFarmStopWaitSeconds);
+    while (true) {
+      std::set<std::string> active;
+      std::map<std::pair<std::string, int>, SlurmJobRecord> records;
+      try {
+        records = Records();
+      } catch (const std::exception&) {
+        return; // the scheduler's commands cannot be run: nothing more to learn
+      }
+      for (const auto& [where, record] : records) {
+        const SlurmState state = StateNamed(record.state);
+        if (state == SlurmState::kWaiting || state == SlurmState::kRunning) active.insert(where.first);
+        if (state == SlurmState::kDone && size_t(where.second) < runs_.size() &&
+            runs_[size_t(where.second)].job == where.first)
+          runs_[size_t(where.second)].state = SlurmState::kDone;
+      }
+      still_running_.assign(active.begin(), active.end());
+      if (active.empty()) return;
+      if (InterruptCount() > 1) {
+        waited_ = false;
+        return;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) return;
+      PauseUnlessInterrupted(kFarmStopPollMilliseconds, 2);
     }
   }
 
@@ -206,20 +306,21 @@ class Farm {
     const std::string ended = exit_code < 0 ? "ended unseen by the scheduler"
                               : signal != 0 ? "ended by signal " + std::to_string(signal)
                                             : "failed with exit code " + std::to_string(exit_code);
-    const std::string text = "task " + std::to_string(task) + " (" + FarmTaskText(what, places_[size_t(task)]) + ") " +
-                             ended + "; its log: " + minihost::ShownName(run.log);
+    const std::string task_text =
+        "task " + std::to_string(task) + " (" + FarmTaskText(what, places_[size_t(task)]) + ") ";
+    const std::string error = LastErrorLine(run.log);
     if (run.attempts > request_.retries) {
       CancelAll();
       finished_ = true;
-      throw RenderError(text + " (" + std::to_string(run.attempts) + (run.attempts == 1 ? " attempt" : " attempts") +
-                        "); the farm's folder is kept: " + minihost::ShownName(folder_.string()));
+      throw RenderError(task_text + ended + " (" + std::to_string(run.attempts) +
+                        (run.attempts == 1 ? " attempt" : " attempts") + "): " + error);
     }
     const int attempts = run.attempts + 1;
     Submit({task}, "");
     runs_[size_t(task)].attempts = attempts;
     if (!quiet_)
-      err_ << "ravelline-render: " << text << "; submitted again (attempt " << attempts << " of "
-           << request_.retries + 1 << ")\n";
+      err_ << "ravelline-render: " << task_text << ended << ": " << error << "; submitted again (attempt " << attempts
+           << " of " << request_.retries + 1 << ")\n";
     if (what.kind == FarmTaskKind::kRender) joins_blocked = true;
   }
 
@@ -296,6 +397,8 @@ class Farm {
   std::set<std::string> jobs_;
   std::map<std::pair<std::string, int>, int> missing_;
   bool finished_ = false;
+  std::vector<std::string> still_running_; // after a stop: the jobs the scheduler still showed
+  bool waited_ = true;                     // after a stop: false when a second signal ended the wait
 };
 
 // The tasks of the rows: a row each, or its ranges and a join.
@@ -327,7 +430,11 @@ void PlanTasks(const std::vector<const BatchRow*>& rows, const FarmRequest& requ
 }
 
 void PrintDryRun(const Farm& farm, bool has_joins, const std::filesystem::path& folder, std::ostream& out) {
-  out << "# " << (folder / "task.sh").string() << "\n" << TaskScript();
+  out << "# " << (folder / "task.sh").string() << "\n";
+  // The script is the tool's own text: written a line at a time, so that it
+  // reads as the lines it holds.
+  std::istringstream script(TaskScript());
+  for (std::string line; std::getline(script, line);) out << line << "\n";
   const auto print = [&](const SbatchCall& call) {
     std::string line;
     for (const std::string& word : SbatchArguments(call)) line += (line.empty() ? "" : " ") + ShellQuoted(word);
@@ -339,12 +446,67 @@ void PrintDryRun(const Farm& farm, bool has_joins, const std::filesystem::path& 
   out << "# dry run: nothing was written or submitted\n";
 }
 
+// What a farm that ended early finished: the rows whose tasks all completed
+// and whose outputs are whole (their records written, so that the same
+// command skips them), the rows not finished, and of those the ranges whose
+// PNG files stay.
+struct FarmOutcome {
+  std::vector<size_t> finished, unfinished;
+  std::vector<std::string> kept_ranges;
+};
+
+FarmOutcome Outcome(const Farm& farm, const FarmPlan& plan, const std::vector<const BatchRow*>& rows, bool has_data) {
+  FarmOutcome outcome;
+  for (const BatchRow* row : rows) {
+    bool all_done = true;
+    for (size_t task = 0; task < plan.tasks.size(); ++task)
+      all_done = all_done && (plan.tasks[task].row != row->number || farm.TaskDone(task));
+    if (all_done && OutputsComplete(row->outputs, row->frames)) {
+      outcome.finished.push_back(row->number);
+      try {
+        WriteRecord(row->outputs, row->record);
+      } catch (const std::exception&) {
+        // without its record the row renders again: nothing is lost
+      }
+      continue;
+    }
+    outcome.unfinished.push_back(row->number);
+    if (!row->outputs.frames) continue; // a video-only row's frames were in the farm's folder
+    for (size_t task = 0; task < plan.tasks.size(); ++task) {
+      const FarmTask& what = plan.tasks[task];
+      if (what.row == row->number && what.range && farm.TaskDone(task))
+        outcome.kept_ranges.push_back(FarmTaskText(what, has_data ? "row " + std::to_string(row->number) : ""));
+    }
+  }
+  return outcome;
+}
+
+void RemoveFarmFolder(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
+
+// A stopped farm: its folder removed, and the line that names what it finished.
+std::string StoppedText(int signal, const Farm& farm, const FarmPlan& plan, const std::vector<const BatchRow*>& rows,
+                        const std::string& source, const std::filesystem::path& folder) {
+  StoppedFarm stopped;
+  stopped.signal = signal;
+  stopped.source = source;
+  farm.DescribeStop(stopped);
+  FarmOutcome outcome = Outcome(farm, plan, rows, !source.empty());
+  stopped.finished_rows = std::move(outcome.finished);
+  stopped.kept_ranges = std::move(outcome.kept_ranges);
+  RemoveFarmFolder(folder);
+  return StoppedFarmText(stopped);
+}
+
 } // namespace
 
 int FarmCommand(const RenderRequest& request, const std::string& data, bool force, const FarmRequest& farm,
                 const std::vector<std::string>& arguments, bool quiet, std::ostream& out, std::ostream& err) {
   std::ostringstream discarded;
   std::ostream& notes = quiet ? static_cast<std::ostream&>(discarded) : err;
+  const InterruptHandlers handlers;
   try {
     if (farm.chunk_frames && *farm.chunk_frames < 1)
       throw InputError("--chunk-frames " + std::to_string(*farm.chunk_frames) + ": expected a whole number from 1");
@@ -354,30 +516,30 @@ int FarmCommand(const RenderRequest& request, const std::string& data, bool forc
     if (request.jobs != 1) throw InputError("--jobs with --farm: each task renders on the cores Slurm gives it");
     const SlurmPrograms programs = FindSlurm(request.search_path, farm.dry_run);
     minihost::Host host;
-    const BatchRequest batch{request, data, force, std::nullopt};
+    const BatchRequest batch{request, data, force, std::nullopt, {}};
     const BatchPlan checked = PlanBatch(batch, host, notes);
+    if (const int signal = InterruptSignal(); signal != 0)
+      throw Interrupted(signal, "stopped by " + SignalName(signal) + " before anything was submitted");
 
-    std::vector<const BatchRow*> rows;
-    size_t skipped = 0;
-    for (const BatchRow& row : checked.rows) {
-      if (!force && OutputsComplete(row.outputs, row.frames)) {
-        ++skipped;
-      } else {
-        rows.push_back(&row);
-      }
-    }
-    if (!quiet && skipped > 0)
-      out << "skipped " << skipped << (skipped == 1 ? " row" : " rows")
+    const ChosenRows chosen = ChooseRows(checked, force);
+    const std::vector<const BatchRow*>& rows = chosen.rows;
+    if (!quiet && chosen.skipped > 0)
+      out << "skipped " << chosen.skipped << (chosen.skipped == 1 ? " row" : " rows")
           << " whose outputs are complete (--force renders them again)\n";
+    if (!quiet && !chosen.changed.empty()) out << ChangedRowsText(chosen.changed) << "\n";
     if (rows.empty()) return kExitOk;
 
     const std::filesystem::path outputs = OutputsFolder(rows);
+    if (!farm.dry_run) NoteOtherFarms(outputs, notes);
     const std::filesystem::path folder = farm.dry_run ? outputs / ".ravelline-farm-XXXXXX" : MakeFarmFolder(outputs);
     FarmPlan plan;
     plan.arguments = arguments;
     plan.directory = std::filesystem::current_path();
     plan.module = std::filesystem::absolute(request.module_path);
-    if (!data.empty()) plan.data = folder / ("rows" + std::filesystem::path(data).extension().string());
+    if (!data.empty()) {
+      plan.data = folder / ("rows" + std::filesystem::path(data).extension().string());
+      plan.data_name = checked.table.source;
+    }
     std::vector<std::string> places;
     PlanTasks(rows, farm, folder, plan, places, !data.empty());
     const bool has_joins = plan.tasks.back().kind == FarmTaskKind::kJoin;
@@ -387,23 +549,38 @@ int FarmCommand(const RenderRequest& request, const std::string& data, bool forc
       PrintDryRun(run, has_joins, folder, out);
       return kExitOk;
     }
-    // The folder goes once every output is whole; a failure keeps it for its logs.
-    std::filesystem::create_directories(folder / "logs");
-    if (plan.data) std::filesystem::copy_file(data, *plan.data);
-    WriteTextFile(folder / "task.sh", TaskScript());
-    WriteFarmPlan(plan, folder / "plan.json");
-    run.Run();
-    for (const BatchRow* row : rows) {
-      if (!OutputsComplete(row->outputs, row->frames))
-        throw RenderError(row->place +
-                          ": the farm's tasks ended but the outputs are not complete; the farm's "
-                          "folder is kept: " +
-                          minihost::ShownName(folder.string()));
+    // The folder goes at the end, whatever the end is.
+    const std::string source = data.empty() ? std::string() : checked.table.source;
+    try {
+      // A row's record is written once the farm finished it.
+      for (const BatchRow* row : rows) RemoveRecord(row->outputs);
+      std::filesystem::create_directories(folder / "logs");
+      if (plan.data) std::filesystem::copy_file(data, *plan.data);
+      WriteTextFile(folder / "task.sh", TaskScript());
+      WriteFarmPlan(plan, folder / "plan.json");
+      run.Run();
+      for (const BatchRow* row : rows) {
+        if (!OutputsComplete(row->outputs, row->frames))
+          throw RenderError(row->place + ": the farm's tasks ended but the outputs are not complete");
+      }
+      for (const BatchRow* row : rows) WriteRecord(row->outputs, row->record);
+    } catch (const Interrupted& stop) {
+      throw Interrupted(stop.signal(), StoppedText(stop.signal(), run, plan, rows, source, folder));
+    } catch (...) {
+      // The failure's own line, then what the farm finished.
+      const int code = ReportFailure(err);
+      const FarmOutcome outcome = Outcome(run, plan, rows, !data.empty());
+      RemoveFarmFolder(folder);
+      err << "ravelline-render: "
+          << FailedFarmText(minihost::ShownName(folder.string()), source, outcome.finished, outcome.unfinished) << "\n";
+      return code;
     }
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
+    RemoveFarmFolder(folder);
     if (!quiet) {
-      out << "rendered " << rows.size() << (rows.size() == 1 ? " row" : " rows")
+      out << "rendered "
+          << (data.empty()       ? "the scene"
+              : rows.size() == 1 ? "1 row"
+                                 : std::to_string(rows.size()) + " rows")
           << " on Slurm: " << rows.front()->outputs.video.value_or(rows.front()->outputs.dir).string();
       if (rows.size() > 1) out << " ... " << rows.back()->outputs.video.value_or(rows.back()->outputs.dir).string();
       out << "\n";

@@ -11,6 +11,11 @@
 // files (the plan, the batch script, a copy of the data file, the logs and the
 // frames of a video-only row) stay in a folder under the outputs' folder,
 // removed at the end; kept, with the logs, when a task fails for good.
+//
+// A stop signal (SIGINT, SIGTERM, SIGHUP) while the tool waits cancels every
+// job it submitted, waits until the scheduler shows them ended (a second
+// signal ends that wait), removes the farm's folder and names the rows that
+// were finished; the same command renders the rest.
 #pragma once
 
 #include <iosfwd>
@@ -24,6 +29,10 @@ namespace ravelline_render {
 
 // How often the tool asks the scheduler about its jobs (milliseconds).
 constexpr int kFarmPollMilliseconds = 1000;
+// After a stop signal: how long the tool waits for the cancelled jobs to end,
+// and how often it asks meanwhile.
+constexpr int kFarmStopWaitSeconds = 60;
+constexpr int kFarmStopPollMilliseconds = 250;
 
 // Submits the work of `request` (with `data`, a batch) and waits for it.
 // `arguments` is the command line after the program's name, which every task

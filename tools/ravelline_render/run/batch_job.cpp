@@ -86,11 +86,75 @@ std::string BadRowText(const std::string& place, const std::string& what) {
   return what.rfind(place, 0) == 0 ? what : place + ": " + what;
 }
 
-[[noreturn]] void ThrowBadRows(const std::vector<std::string>& bad, size_t rows) {
+// A bad row's error as a column's when it says what every row with a cell in
+// that column says (a misspelt header): one line for them all, "rows.csv:
+// column title.DELAY_FRAME (rows 1-3, 5): layers[0].DELAY_FRAME: unknown key ...".
+std::vector<std::string> MergedColumnErrors(const DataTable& table,
+                                            const std::vector<std::pair<const DataRow*, std::string>>& bad) {
+  struct Group {
+    std::string column, rest;
+    std::vector<size_t> rows;
+    std::string first; // the line of its first row
+  };
+  std::vector<Group> groups;
+  for (const auto& [row, text] : bad) {
+    const std::string place = RowPlace(table, *row);
+    std::optional<Group> found;
+    for (const std::string& column : table.columns) {
+      const std::string prefix = place + ", column " + ShownText(column) + ": ";
+      if (text.rfind(prefix, 0) == 0) found = Group{column, text.substr(prefix.size()), {}, text};
+    }
+    if (!found) {
+      groups.push_back(Group{"", "", {row->number}, text});
+      continue;
+    }
+    const auto same = std::find_if(groups.begin(), groups.end(), [&](const Group& group) {
+      return !group.column.empty() && group.column == found->column && group.rest == found->rest;
+    });
+    if (same != groups.end()) {
+      same->rows.push_back(row->number);
+    } else {
+      found->rows.push_back(row->number);
+      groups.push_back(*found);
+    }
+  }
+  std::vector<std::string> lines;
+  for (const Group& group : groups) {
+    if (group.rows.size() < 2) {
+      lines.push_back(group.first);
+      continue;
+    }
+    std::string rows;
+    for (size_t i = 0; i < group.rows.size(); ++i) {
+      size_t j = i;
+      while (j + 1 < group.rows.size() && group.rows[j + 1] == group.rows[j] + 1) ++j;
+      rows += (rows.empty() ? "" : ", ") + std::to_string(group.rows[i]) +
+              (j > i ? "-" + std::to_string(group.rows[j]) : std::string());
+      i = j;
+    }
+    lines.push_back(table.source + ": column " + ShownText(group.column) + " (rows " + rows + "): " + group.rest);
+  }
+  return lines;
+}
+
+// A column that sets a scene value but is empty in every row changes nothing:
+// likely a header misspelt or a column left to fill.
+void NoteEmptyColumns(const DataTable& table, const std::vector<bool>& applied, std::ostream& notes) {
+  for (size_t i = 0; i < table.columns.size(); ++i) {
+    if (!applied[i] || table.rows.empty()) continue;
+    const bool empty = std::all_of(table.rows.begin(), table.rows.end(),
+                                   [&](const DataRow& row) { return i >= row.cells.size() || !row.cells[i]; });
+    if (empty)
+      notes << "ravelline-render: warning: " << table.source << ": the column " << ShownText(table.columns[i])
+            << " is empty in every row, so it changes nothing\n";
+  }
+}
+
+[[noreturn]] void ThrowBadRows(const std::vector<std::string>& bad, size_t bad_rows, size_t rows) {
   std::vector<std::string> lines(bad.begin(), bad.begin() + std::ptrdiff_t(std::min(bad.size(), kMaxListedBadRows)));
   if (bad.size() > kMaxListedBadRows)
     lines.push_back("and " + std::to_string(bad.size() - kMaxListedBadRows) + " more");
-  lines.push_back(std::to_string(bad.size()) + " of " + std::to_string(rows) + (rows == 1 ? " row is" : " rows are") +
+  lines.push_back(std::to_string(bad_rows) + " of " + std::to_string(rows) + (rows == 1 ? " row is" : " rows are") +
                   " bad; nothing was rendered");
   throw InputErrorList(std::move(lines));
 }
@@ -98,8 +162,8 @@ std::string BadRowText(const std::string& place, const std::string& what) {
 // Checks one row and makes it ready. Throws InputError for a bad row.
 BatchRow CheckRow(const BatchRequest& request, const SceneDocument& base, const DataTable& table,
                   const DataRow& data_row, const std::vector<bool>& applied, VideoFormat video, minihost::Host& host,
-                  OnceNotes& notes) {
-  BatchRow row{data_row.number, RowPlace(table, data_row), request.render, {}, {}, {}};
+                  OnceNotes& notes, FileHashes& hashes, MissingScripts& missing) {
+  BatchRow row{data_row.number, RowPlace(table, data_row), request.render, {}, {}, {}, {}};
   row.document = RowDocument(base, table, data_row, applied);
   const bool has_data = !table.columns.empty();
   if (has_data && !request.render.output_dir.empty())
@@ -109,8 +173,11 @@ BatchRow CheckRow(const BatchRequest& request, const SceneDocument& base, const 
   const SceneSetup setup = RowSetup(row);
   row.frames = JobFrames(row.request, setup);
   row.outputs = OutputsOf(row.request, row.document, video);
+  row.record = RowRecord(row.request, table, data_row, setup, row.frames, video, hashes);
   std::ostringstream said;
-  NoteTextShortfalls(row.document, setup, said);
+  // A data file's missing characters are said once for all rows, by script.
+  NoteTextShortfalls(row.document, setup, said, !has_data);
+  if (has_data) missing.Add(row.number, MissingCharacters(setup));
   NoteFrameMargins(row.document, said);
   NoteReplacedInstances(row.document, setup, said);
   // A composition frame the encoder refuses is a bad row; a layer's frame is
@@ -134,12 +201,14 @@ void CheckNoClash(const BatchPlan& plan) {
                    "; give every row outputs of its own with a {column} in -o or --video-file");
 }
 
-// The row's output folders, made; what an earlier run left unfinished, removed.
+// The row's output folders, made; what an earlier run left unfinished, and
+// the record of what made its outputs, removed.
 void PrepareOutputs(const BatchRow& row) {
   if (row.outputs.frames || !row.request.video_file) MakeDirectory(row.outputs.dir, "-o");
   if (row.outputs.video && row.request.video_file && row.outputs.video->has_parent_path())
     MakeDirectory(row.outputs.video->parent_path(), "--video-file");
   RemoveUnfinished(row.outputs, row.frames);
+  RemoveRecord(row.outputs);
 }
 
 // Runs `step`; a failure names the row it happened in.
@@ -162,8 +231,11 @@ void InRow(const BatchRow& row, Step step) {
 
 // "stopped by SIGINT: kept 2 rows (out/ada ... out/grace); the frames
 // written whole stay, the unfinished files are removed, and the same command
-// renders the rest": the line a batch stopped by a signal ends with.
-std::string StoppedBatchText(int signal, const std::vector<std::filesystem::path>& done) {
+// renders the rest": the line a batch stopped by a signal ends with (the
+// frames named only when the rows write them, and the video of the row
+// rendered last when it was still encoding).
+std::string StoppedBatchText(int signal, const std::vector<std::filesystem::path>& done, bool frames,
+                             const std::optional<std::filesystem::path>& unfinished_video) {
   std::string text = "stopped by " + SignalName(signal) + ": ";
   if (done.empty()) {
     text += "no row was finished";
@@ -173,12 +245,46 @@ std::string StoppedBatchText(int signal, const std::vector<std::filesystem::path
     if (done.size() > 1) text += " ... " + minihost::ShownName(done.back().string());
     text += ")";
   }
+  // The progress counted that row as rendered: say what became of it.
+  if (unfinished_video)
+    text += "; the video of the row rendered last, " + minihost::ShownName(unfinished_video->string()) +
+            ", was still being encoded and is removed";
   return text +
-         "; the frames written whole stay, the unfinished files are removed, and the same command renders "
-         "the rest";
+         (frames ? "; the frames written whole stay, the unfinished files are removed"
+                 : "; the unfinished files are removed") +
+         ", and the same command renders the rest";
 }
 
 } // namespace
+
+ChosenRows ChooseRows(const BatchPlan& plan, bool force) {
+  ChosenRows chosen;
+  const bool has_data = !plan.table.columns.empty();
+  for (const BatchRow& row : plan.rows) {
+    if (force || !OutputsComplete(row.outputs, row.frames)) {
+      chosen.rows.push_back(&row);
+      continue;
+    }
+    if (const std::optional<std::string> why = RecordDifference(row.outputs, row.record)) {
+      chosen.rows.push_back(&row);
+      chosen.changed.push_back((has_data ? "row " + std::to_string(row.number) : std::string("the scene")) + ": " +
+                               *why);
+      continue;
+    }
+    ++chosen.skipped;
+  }
+  return chosen;
+}
+
+std::string ChangedRowsText(const std::vector<std::string>& changed) {
+  std::string text =
+      std::to_string(changed.size()) + (changed.size() == 1 ? " row changed since its outputs were made ("
+                                                            : " rows changed since their outputs were made (");
+  for (size_t i = 0; i < changed.size() && i < kMaxListedChangedRows; ++i) text += (i == 0 ? "" : "; ") + changed[i];
+  if (changed.size() > kMaxListedChangedRows)
+    text += "; and " + std::to_string(changed.size() - kMaxListedChangedRows) + " more";
+  return text + ")";
+}
 
 SceneSetup RowSetup(const BatchRow& row) {
   return WithSceneSource(row.document, [&] { return ReadSceneSetup(row.document.json, row.document.dir); });
@@ -206,10 +312,21 @@ BatchPlan PlanBatch(const BatchRequest& request, minihost::Host& host, std::ostr
   const bool has_data = !request.data.empty();
   if (has_data) {
     plan.table = LoadDataFile(request.data);
+    if (!request.data_name.empty()) plan.table.source = request.data_name;
   } else {
     // One scene: a table of one row without columns.
     plan.table.source = base.source;
     plan.table.rows.push_back(DataRow{1, 0, {}});
+  }
+  // Several rows need outputs of their own: a name from their cells.
+  if (has_data && plan.table.rows.size() > 1 && !HasPlaceholders(render.output_dir.string()) &&
+      !(render.video_file && HasPlaceholders(render.video_file->string()))) {
+    const std::string named_by = render.video_file && !render.write_frames
+                                     ? "--video-file " + ShownText(render.video_file->string())
+                                 : render.output_dir.empty() ? std::string("-o (out/<scene name> by default)")
+                                                             : "-o " + ShownText(render.output_dir.string());
+    throw InputError(named_by + " names one output for the " + std::to_string(plan.table.rows.size()) + " rows of " +
+                     plan.table.source + "; put a {column} in it (-o 'out/{name}'), so that each row has its own");
   }
   std::set<std::string> named;
   if (has_data && !render.output_dir.empty()) {
@@ -227,17 +344,23 @@ BatchPlan PlanBatch(const BatchRequest& request, minihost::Host& host, std::ostr
 
   StartModule(host, render.module_path);
   plan.video = ChooseVideo(render, requested_video, &plan.ffmpeg, notes);
+  if (!request.only_row) NoteEmptyColumns(plan.table, applied, notes);
   OnceNotes once(notes);
-  std::vector<std::string> bad;
+  FileHashes hashes;
+  MissingScripts missing;
+  std::vector<std::pair<const DataRow*, std::string>> bad;
   for (const DataRow& data_row : plan.table.rows) {
     if (request.only_row && data_row.number != *request.only_row) continue;
     try {
-      plan.rows.push_back(CheckRow(request, base, plan.table, data_row, applied, plan.video, host, once));
+      plan.rows.push_back(
+          CheckRow(request, base, plan.table, data_row, applied, plan.video, host, once, hashes, missing));
     } catch (const InputError& e) {
-      bad.push_back(BadRowText(RowPlace(plan.table, data_row), e.what()));
+      bad.emplace_back(&data_row, BadRowText(RowPlace(plan.table, data_row), e.what()));
     }
   }
-  if (!bad.empty()) ThrowBadRows(bad, request.only_row ? 1 : plan.table.rows.size());
+  missing.Note(plan.table.source, notes);
+  if (!bad.empty())
+    ThrowBadRows(MergedColumnErrors(plan.table, bad), bad.size(), request.only_row ? 1 : plan.table.rows.size());
   CheckNoClash(plan);
   return plan;
 }
@@ -250,16 +373,14 @@ BatchReport RunBatchJob(const BatchRequest& request, std::ostream& notes) {
   const BatchPlan plan = PlanBatch(request, host, notes);
 
   BatchReport report;
-  std::vector<const BatchRow*> todo;
+  // A farm's task renders what the submission chose, and leaves the records to it.
+  const bool records = !request.only_row;
+  ChosenRows chosen = ChooseRows(plan, request.force);
+  report.skipped = chosen.skipped;
+  report.changed = std::move(chosen.changed);
+  const std::vector<const BatchRow*>& todo = chosen.rows;
   int total_frames = 0;
-  for (const BatchRow& row : plan.rows) {
-    if (!request.force && OutputsComplete(row.outputs, row.frames)) {
-      ++report.skipped;
-      continue;
-    }
-    todo.push_back(&row);
-    total_frames += row.frames.count();
-  }
+  for (const BatchRow* row : todo) total_frames += row->frames.count();
   Progress progress(request.render.progress_out != nullptr ? *request.render.progress_out : std::cerr,
                     request.render.progress, total_frames, int(todo.size()));
   // A row's video encodes while the next row renders; its end is awaited
@@ -268,7 +389,10 @@ BatchReport RunBatchJob(const BatchRequest& request, std::ostream& notes) {
   const BatchRow* encoding_row = nullptr;
   const auto finish_encoding = [&] {
     if (!encoding) return;
-    InRow(*encoding_row, [&] { encoding->Finish(); });
+    InRow(*encoding_row, [&] {
+      encoding->Finish();
+      if (records) WriteRecord(encoding_row->outputs, encoding_row->record);
+    });
     encoding.reset();
   };
   try {
@@ -293,11 +417,12 @@ BatchReport RunBatchJob(const BatchRequest& request, std::ostream& notes) {
         if (video) video->EndInput();
       });
       finish_encoding();
+      if (!video && records) InRow(*row, [&] { WriteRecord(row->outputs, row->record); });
       encoding = std::move(video);
       encoding_row = row;
       report.outputs.push_back(row->outputs.video.value_or(row->outputs.dir));
       ++report.rendered;
-      progress.RowDone();
+      progress.RowDone(); // rendered: its video may still be encoding
     }
     finish_encoding();
   } catch (...) {
@@ -307,8 +432,13 @@ BatchReport RunBatchJob(const BatchRequest& request, std::ostream& notes) {
     const int signal = InterruptSignal();
     if (signal == 0) throw;
     std::vector<std::filesystem::path> done = report.outputs;
-    if (encoding) done.pop_back();
-    throw Interrupted(signal, StoppedBatchText(signal, done));
+    std::optional<std::filesystem::path> unfinished_video;
+    if (encoding) {
+      unfinished_video = done.back();
+      done.pop_back();
+    }
+    const bool frames = std::any_of(todo.begin(), todo.end(), [](const BatchRow* row) { return row->outputs.frames; });
+    throw Interrupted(signal, StoppedBatchText(signal, done, frames, unfinished_video));
   }
   progress.Finish();
   return report;
@@ -326,6 +456,7 @@ int BatchCommand(const BatchRequest& request, bool quiet, std::ostream& out, std
     if (report.skipped > 0)
       out << "skipped " << report.skipped << (report.skipped == 1 ? " row" : " rows")
           << " whose outputs are complete (--force renders them again)\n";
+    if (!report.changed.empty()) out << ChangedRowsText(report.changed) << "\n";
     out << "rendered " << report.rendered << (report.rendered == 1 ? " row" : " rows");
     if (!report.outputs.empty()) {
       out << ": " << report.outputs.front().string();

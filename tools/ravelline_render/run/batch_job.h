@@ -14,8 +14,9 @@
 // loaded and globally set up once, fonts and laid-out text stay in the host,
 // and each row is a fresh project with the template's values and the row's.
 // A row's frames render on every core; its video encodes while the next row
-// renders. A row whose outputs are complete is skipped unless forced, so a
-// batch that was stopped goes on where it stopped.
+// renders. A row whose outputs are complete and whose record says they were
+// made from what the row is now is skipped unless forced, so a batch that was
+// stopped goes on where it stopped, and a row that changed renders again.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "minihost/host.h"
+#include "tools/ravelline_render/run/output_record.h"
 #include "tools/ravelline_render/run/render_job.h"
 #include "tools/ravelline_render/run/row_outputs.h"
 #include "tools/ravelline_render/scene/data_rows.h"
@@ -40,6 +42,7 @@ struct BatchRequest {
   std::filesystem::path data;     // the data file
   bool force = false;             // render complete rows again
   std::optional<size_t> only_row; // this row alone (from 1): a farm's task
+  std::string data_name;          // how messages name the data file; empty: by its path (a farm's copy: the user's)
 };
 
 // One checked row, ready to render.
@@ -50,6 +53,7 @@ struct BatchRow {
   SceneDocument document;
   FrameRange frames;
   RowOutputs outputs;
+  RecordJson record; // what decides its outputs (output_record.h)
 };
 
 // The row's scene as the host takes it, read again when the row renders
@@ -72,9 +76,24 @@ BatchPlan PlanBatch(const BatchRequest& request, minihost::Host& host, std::ostr
 // The outputs a row of the plan writes: the video at `video` (none: no video).
 RowOutputs OutputsOf(const RenderRequest& row_request, const SceneDocument& document, VideoFormat video);
 
+// The rows of a plan to render: every row when forced; else those whose
+// outputs are not complete, and those whose record differs (changed).
+struct ChosenRows {
+  std::vector<const BatchRow*> rows;
+  size_t skipped = 0;
+  std::vector<std::string> changed; // "row 2: its cells", "the scene: the options"
+};
+ChosenRows ChooseRows(const BatchPlan& plan, bool force);
+
+// "3 rows changed since their outputs were made (row 2: its cells; ...)",
+// at most kMaxListedChangedRows of them named.
+constexpr size_t kMaxListedChangedRows = 5;
+std::string ChangedRowsText(const std::vector<std::string>& changed);
+
 struct BatchReport {
   size_t rendered = 0;
   size_t skipped = 0;                         // complete already
+  std::vector<std::string> changed;           // rendered again: their records differed
   std::vector<std::filesystem::path> outputs; // each rendered row's video, or its frames' folder
 };
 

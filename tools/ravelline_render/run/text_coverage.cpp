@@ -1,5 +1,7 @@
 #include "tools/ravelline_render/run/text_coverage.h"
 
+#include <unicode/uscript.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -35,7 +37,7 @@ std::vector<char32_t> BoxedControls(const std::string& text, const minihost::Fon
 }
 
 void NoteLayer(const SceneDocument& document, const minihost::Layer& layer, const std::string& layer_path,
-               minihost::FontCache& fonts, std::ostream& notes) {
+               minihost::FontCache& fonts, std::ostream& notes, bool name_missing) {
   if (layer.type != minihost::LayerType::kText) return;
   minihost::TextLayout layout;
   try {
@@ -51,7 +53,8 @@ void NoteLayer(const SceneDocument& document, const minihost::Layer& layer, cons
     notes << "ravelline-render: warning: "
           << SceneErrorText(document, SceneValueError(MemberPath(layer_path, key), what)) << "\n";
   };
-  const std::vector<char32_t>& missing = layout.missing;
+  std::vector<char32_t> missing = layout.missing;
+  if (!name_missing) std::erase_if(missing, [](char32_t c) { return !IsDrawnControl(c); });
   for (size_t i = 0; i < missing.size() && i < kMaxMissingCharacterLines; ++i) {
     const std::string shown =
         minihost::CodePointName(missing[i]) + " (" + minihost::EscapedText(minihost::EncodeUtf8(missing[i])) + ")";
@@ -72,19 +75,95 @@ void NoteLayer(const SceneDocument& document, const minihost::Layer& layer, cons
   }
 }
 
-} // namespace
-
-void NoteTextShortfalls(const SceneDocument& document, const SceneSetup& setup, std::ostream& notes) {
-  minihost::FontCache fonts;
+// Every text layer of the scene, with its path.
+template <typename Visit>
+void ForEachLayer(const SceneDocument* document, const SceneSetup& setup, Visit visit) {
   if (!setup.layered) {
-    NoteLayer(document, setup.layer, SceneLayerPath(document, "", 0), fonts, notes);
+    visit(setup.layer, document ? SceneLayerPath(*document, "", 0) : std::string());
     return;
   }
   for (size_t i = 0; i < setup.comp.layers.size(); ++i)
-    NoteLayer(document, setup.comp.layers[i], SceneLayerPath(document, "", i), fonts, notes);
+    visit(setup.comp.layers[i], document ? SceneLayerPath(*document, "", i) : std::string());
   for (const auto& [name, comp] : setup.compositions) {
     for (size_t i = 0; i < comp.layers.size(); ++i)
-      NoteLayer(document, comp.layers[i], SceneLayerPath(document, name, i), fonts, notes);
+      visit(comp.layers[i], document ? SceneLayerPath(*document, name, i) : std::string());
+  }
+}
+
+} // namespace
+
+void NoteTextShortfalls(const SceneDocument& document, const SceneSetup& setup, std::ostream& notes,
+                        bool name_missing) {
+  minihost::FontCache fonts;
+  ForEachLayer(&document, setup, [&](const minihost::Layer& layer, const std::string& path) {
+    NoteLayer(document, layer, path, fonts, notes, name_missing);
+  });
+}
+
+std::vector<char32_t> MissingCharacters(const SceneSetup& setup) {
+  minihost::FontCache fonts;
+  std::vector<char32_t> missing;
+  ForEachLayer(nullptr, setup, [&](const minihost::Layer& layer, const std::string&) {
+    if (layer.type != minihost::LayerType::kText) return;
+    try {
+      for (const char32_t c : minihost::LayoutText(layer, fonts).missing) {
+        if (!IsDrawnControl(c) && std::find(missing.begin(), missing.end(), c) == missing.end()) missing.push_back(c);
+      }
+    } catch (const std::runtime_error&) {
+      // the scene's reading has checked the font; the render says what became of it
+    }
+  });
+  return missing;
+}
+
+std::string FontPackageFor(int script) {
+  switch (script) {
+  case USCRIPT_HAN:
+  case USCRIPT_HIRAGANA:
+  case USCRIPT_KATAKANA:
+  case USCRIPT_HANGUL:
+  case USCRIPT_BOPOMOFO:
+    return "fonts-noto-cjk";
+  case USCRIPT_COMMON:
+  case USCRIPT_INHERITED:
+  case USCRIPT_UNKNOWN:
+    return "fonts-symbola";
+  default:
+    return "fonts-noto-core";
+  }
+}
+
+void MissingScripts::Add(size_t row, const std::vector<char32_t>& missing) {
+  for (const char32_t c : missing) {
+    UErrorCode error = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(UChar32(c), &error);
+    Tally& tally = scripts_[U_SUCCESS(error) ? int(script) : int(USCRIPT_UNKNOWN)];
+    tally.characters.insert(c);
+    tally.rows.insert(row);
+  }
+}
+
+void MissingScripts::Note(const std::string& source, std::ostream& notes) const {
+  for (const auto& [script, tally] : scripts_) {
+    const char* name = uscript_getName(UScriptCode(script));
+    const bool named = script != USCRIPT_COMMON && script != USCRIPT_INHERITED && script != USCRIPT_UNKNOWN;
+    std::string rows;
+    size_t listed = 0;
+    for (auto it = tally.rows.begin(); it != tally.rows.end() && listed < 10; ++listed) {
+      auto last = it;
+      while (std::next(last) != tally.rows.end() && *std::next(last) == *last + 1) ++last;
+      rows += (rows.empty() ? "" : ", ") + std::to_string(*it) + (last != it ? "-" + std::to_string(*last) : "");
+      it = std::next(last);
+    }
+    if (listed == 10 && rows.size() < tally.rows.size()) rows += ", ...";
+    const size_t count = tally.characters.size();
+    notes << "ravelline-render: warning: " << source << ": " << count << (count == 1 ? " character" : " characters")
+          << (named ? std::string(" of the ") + (name != nullptr ? name : "?") + " script" : std::string(" (symbols)"))
+          << " in " << tally.rows.size() << (tally.rows.size() == 1 ? " row (" : " rows (") << rows
+          << ") have no installed font and show as missing-glyph boxes (the first: "
+          << minihost::CodePointName(*tally.characters.begin()) << " ("
+          << minihost::EscapedText(minihost::EncodeUtf8(*tally.characters.begin())) << ")); Debian's "
+          << FontPackageFor(script) << " covers " << (named ? "the script" : "them") << "\n";
   }
 }
 

@@ -6,7 +6,11 @@
 // leaves them out).
 #pragma once
 
+#include <map>
 #include <ostream>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "tools/ravelline_render/scene/scene_document.h"
 #include "tools/ravelline_render/scene/scene_project.h"
@@ -25,6 +29,34 @@ constexpr size_t kMaxMissingCharacterLines = 8;
 // missing-glyph box"; and one line when its box is too small for its text:
 // "ravelline-render: warning: scene.json: layers[0].box: layer "Quote": 13 of
 // the 16 lines of its text lie below the box and are not drawn".
-void NoteTextShortfalls(const SceneDocument& document, const SceneSetup& setup, std::ostream& notes);
+// `name_missing` false: the characters no font has are left to MissingScripts.
+void NoteTextShortfalls(const SceneDocument& document, const SceneSetup& setup, std::ostream& notes,
+                        bool name_missing = true);
+
+// The characters of the scene's text layers that no installed font has
+// (control characters aside), each once.
+std::vector<char32_t> MissingCharacters(const SceneSetup& setup);
+
+// The Debian package whose fonts cover `script` (an ICU UScriptCode):
+// "fonts-noto-cjk" for Chinese, Japanese and Korean, "fonts-symbola" for
+// emoji and symbols, "fonts-noto-core" for the other living scripts.
+std::string FontPackageFor(int script);
+
+// A batch's characters that no installed font has, by script, said once for
+// all rows: "ravelline-render: warning: rows.csv: 35 characters of the
+// Devanagari script (in 10 rows: 3-12) have no installed font and show as
+// missing-glyph boxes; Debian's fonts-noto-core covers it".
+class MissingScripts {
+ public:
+  void Add(size_t row, const std::vector<char32_t>& missing);
+  void Note(const std::string& source, std::ostream& notes) const;
+
+ private:
+  struct Tally {
+    std::set<char32_t> characters;
+    std::set<size_t> rows;
+  };
+  std::map<int, Tally> scripts_;
+};
 
 } // namespace ravelline_render

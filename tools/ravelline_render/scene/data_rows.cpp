@@ -131,7 +131,14 @@ DataTable ParseCsvRows(std::string_view text, const std::string& source) {
     if (IsBlank(record)) continue;
     if (table.columns.empty()) {
       table.columns = record.fields;
-      CheckColumns(table.columns, source + ":" + std::to_string(record.line));
+      const std::string where = source + ":" + std::to_string(record.line);
+      // A spreadsheet saved with another separator: one column whose name holds them all.
+      for (const auto& [separator, name] : {std::pair{';', "semicolons"}, std::pair{'\t', "tabs"}}) {
+        if (table.columns.size() == 1 && table.columns.front().find(separator) != std::string::npos)
+          throw InputError(where + ": the header is one column, " + ShownText(table.columns.front()) +
+                           ", its names separated by " + name + "; a CSV file separates them with commas");
+      }
+      CheckColumns(table.columns, where);
       continue;
     }
     DataRow row;
@@ -213,6 +220,10 @@ DataTable LoadDataFile(const std::filesystem::path& path) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) throw InputError("--data " + source + ": is a directory");
   const std::string text = ReadInputFile(path, kMaxDataBytes, "--data " + source, "data file");
+  if (text.starts_with("\xff\xfe") || text.starts_with("\xfe\xff"))
+    throw InputError(source + ": the file is UTF-16 text; save it as UTF-8");
+  if (text.find('\0') != std::string::npos)
+    throw InputError(source + ": the file holds NUL bytes, as UTF-16 text does; save it as UTF-8");
   DataTable table = extension == ".csv" ? ParseCsvRows(text, source) : ParseJsonRows(text, source);
   if (table.rows.empty()) throw InputError(source + ": no rows");
   return table;

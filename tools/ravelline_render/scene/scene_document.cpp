@@ -220,8 +220,13 @@ void ApplyOverrideValue(SceneDocument& document, std::string_view target, const 
       value = given; // not JSON: the text itself
     }
     if (IsTextKey(keys.back())) value = given; // text as typed, quotes included
-  } else if (!value.is_string() && !value.is_object() && !value.is_array() && IsTextKey(keys.back())) {
-    value = Json(value.dump()); // a number or a switch given for text: its JSON text
+  } else if (!value.is_string() && !value.is_object() && !value.is_array() && !value.is_null() &&
+             IsTextKey(keys.back())) {
+    // A number or a switch given for text: the file's own text of it (1e3,
+    // 1.50) is gone once read, so it is refused rather than guessed.
+    throw InputError(shown + ": " + ShownText(keys.back()) + " takes text, and this is " +
+                     (value.is_boolean() ? "the switch " : "the number ") + value.dump() +
+                     "; write it as a JSON string (in quotes) to show it as it is written");
   }
 
   Json* node = &document.json;

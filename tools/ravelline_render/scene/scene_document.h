@@ -53,7 +53,8 @@ SceneDocument LoadSceneFile(const std::filesystem::path& path);
 void ApplyOverride(SceneDocument& document, std::string_view assignment);
 // Sets the value at `target` ("ID" or "a.b.c", as before --set's "=") to
 // `value`: JSON text or text when `typed` (as --set's VALUE), a JSON value
-// as it stands otherwise. Errors name `origin`. Throws InputError.
+// as it stands otherwise, where a number or a switch for a text key is
+// refused. Errors name `origin`. Throws InputError.
 void ApplyOverrideValue(SceneDocument& document, std::string_view target, const Json& value, bool typed,
                         const std::string& origin);
 

@@ -8,6 +8,7 @@
 #include "minihost/text/text_layout.h"
 #include "minihost/time_base.h"
 #include "tools/ravelline_render/base/nearest_words.h"
+#include "tools/ravelline_render/scene/param_names.h"
 #include "tools/ravelline_render/scene/scene_keyframes.h"
 #include "tools/ravelline_render/scene/scene_layers.h"
 #include "tools/ravelline_render/scene/scene_time_base.h"
@@ -207,8 +208,11 @@ std::vector<std::string_view> LayerKeys(std::string_view type, bool layered) {
 void ExpectKeys(const JsonNode& node, const std::vector<std::string_view>& allowed, std::string_view type) {
   for (const auto& item : node->items()) {
     if (std::find(allowed.begin(), allowed.end(), item.key()) != allowed.end()) continue;
-    const std::string hint =
+    // A key near none of the layer's may be an effect parameter misspelt
+    // (NAME.DELAY_FRAME for NAME.DELAY_FRAMES, which sets the layer's effect).
+    std::string hint =
         DidYouMean(NearestWords(item.key(), std::vector<std::string>(allowed.begin(), allowed.end())), ShownText);
+    if (hint.empty()) hint = DidYouMean(NearestWords(item.key(), ParamIdentifiers(), 1), ShownText);
     ThrowValueError(*FindMember(node, item.key()), "unknown key for a layer of type \"" + std::string(type) + "\"" +
                                                        (hint.empty() ? "" : "; " + hint));
   }
