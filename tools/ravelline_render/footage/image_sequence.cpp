@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kMaxPadding = 9;          // %09d
 constexpr size_t kMaxNumberDigits = 18; // fits a long
-constexpr size_t kFramesKept = 4;       // decoded frames a sequence keeps
+constexpr size_t kSequenceFramesKept = 4;       // decoded frames a sequence keeps
 
 const char kPatternHelp[] = "write %d or %0Nd (such as %04d) for the frame number, and %% for a % sign";
 
@@ -83,7 +83,7 @@ class SequenceSource : public minihost::FrameSource {
       if (kept.number == number) return; // another thread decoded it too
     }
     kept_.push_front(KeptFrame{number, frame});
-    if (kept_.size() > kFramesKept) kept_.pop_back();
+    if (kept_.size() > kSequenceFramesKept) kept_.pop_back();
   }
 
   std::shared_ptr<const minihost::WorldBuffer> Decode(long number) const {

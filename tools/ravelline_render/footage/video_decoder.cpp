@@ -20,7 +20,7 @@
 namespace ravelline_render {
 namespace {
 
-constexpr size_t kFramesKept = 4;
+constexpr size_t kDecodedFramesKept = 4;
 // A new ffmpeg seeks to this fraction of a frame before the frame's time: the
 // frame's own time stamp, rounded in the file's time base, may lie a hair
 // before its exact time, and a seek past it would drop the frame. (Half a
@@ -127,7 +127,7 @@ class VideoSource : public minihost::FrameSource {
   // A buffer for the next frame: the oldest kept one when nobody holds it
   // any more, a new one otherwise.
   std::shared_ptr<minihost::WorldBuffer> FreeBuffer() {
-    if (kept_.size() >= kFramesKept && kept_.back().frame.use_count() == 1) {
+    if (kept_.size() >= kDecodedFramesKept && kept_.back().frame.use_count() == 1) {
       std::shared_ptr<minihost::WorldBuffer> buffer = std::move(kept_.back().frame);
       kept_.pop_back();
       return buffer;
@@ -137,7 +137,7 @@ class VideoSource : public minihost::FrameSource {
 
   void Keep(long index, std::shared_ptr<minihost::WorldBuffer> frame) {
     kept_.push_front(KeptFrame{index, std::move(frame)});
-    if (kept_.size() > kFramesKept) kept_.pop_back();
+    if (kept_.size() > kDecodedFramesKept) kept_.pop_back();
   }
 
   // A forked copy of this process holds its parent's ffmpeg and pipe: it
