@@ -30,7 +30,8 @@ Utf8Char DecodeOne(std::string_view text, size_t at) {
     if ((byte(at + i) & 0xC0) != 0x80) return Utf8Char{kReplacementChar, at, 1};
     value = (value << 6) | (byte(at + i) & 0x3F);
   }
-  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return Utf8Char{kReplacementChar, at, 1};
+  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+    return Utf8Char{kReplacementChar, at, 1};
   return Utf8Char{value, at, length};
 }
 

@@ -16,9 +16,9 @@
 namespace ravelline_render {
 namespace {
 
-constexpr int kMaxPadding = 9;          // %09d
-constexpr size_t kMaxNumberDigits = 18; // fits a long
-constexpr size_t kSequenceFramesKept = 4;       // decoded frames a sequence keeps
+constexpr int kMaxPadding = 9;            // %09d
+constexpr size_t kMaxNumberDigits = 18;   // fits a long
+constexpr size_t kSequenceFramesKept = 4; // decoded frames a sequence keeps
 
 const char kPatternHelp[] = "write %d or %0Nd (such as %04d) for the frame number, and %% for a % sign";
 
