@@ -26,18 +26,7 @@ TEST(CliFarmStopTest, ASecondSignalEndsTheWaitForTheCancelledJobs) {
                            "--video", "none", "--farm", "slurm"});
   ravelline_test::StartedTool tool = ravelline_test::StartTool(args, scratch, path);
   ASSERT_GT(tool.pid(), 0);
-  const auto errors = [&] {
-    std::string text;
-    for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) {
-      if (entry.path().filename().string().rfind("stderr-", 0) == 0)
-        text += ravelline_test::ReadWholeFile(entry.path());
-    }
-    return text;
-  };
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (errors().find("slurm job 42: 0 of 1 tasks done, 1 running") == std::string::npos &&
-         std::chrono::steady_clock::now() < give_up)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(tool.WaitForErr("slurm job 42: 0 of 1 tasks done, 1 running", std::chrono::seconds(60)));
   ASSERT_EQ(kill(tool.pid(), SIGINT), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   ASSERT_EQ(kill(tool.pid(), SIGINT), 0);

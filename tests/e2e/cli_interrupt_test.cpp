@@ -125,17 +125,7 @@ TEST(CliInterruptBatchTest, AVideoOnlyBatchSaysWhatBecameOfTheVideoStillEncoding
                          (scratch / "out" / "{name}.mov").string(), "--frames-out", "none"},
                         scratch);
   ASSERT_GT(tool.pid(), 0);
-  const auto errors = [&] {
-    std::string text;
-    for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) {
-      if (entry.path().filename().string().rfind("stderr-", 0) == 0)
-        text += ravelline_test::ReadWholeFile(entry.path());
-    }
-    return text;
-  };
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (errors().find("row 1 of 2 done") == std::string::npos && std::chrono::steady_clock::now() < give_up)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(tool.WaitForErr("row 1 of 2 done", std::chrono::seconds(120)));
   ASSERT_EQ(kill(tool.pid(), SIGTERM), 0);
   const auto run = tool.Wait();
 

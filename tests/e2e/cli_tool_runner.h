@@ -11,12 +11,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -79,6 +81,16 @@ class StartedTool {
   StartedTool& operator=(const StartedTool&) = delete;
 
   pid_t pid() const { return pid_; }
+  // Waits while the tool runs until what it has written to stderr so far
+  // holds `text`, for `limit` at most. True when it does.
+  bool WaitForErr(const std::string& text, std::chrono::seconds limit) const {
+    const auto give_up = std::chrono::steady_clock::now() + limit;
+    while (ReadWholeFile(err_file_).find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() >= give_up) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
   ToolRun Wait() {
     ToolRun run;
     if (pid_ <= 0) return run;
