@@ -198,6 +198,15 @@ TEST(CliBatchTest, ARerunRendersTheRowsThatChangedSinceTheirOutputsWereMade) {
        {},
        "1 row changed since its outputs were made (row 3: no record of what made them)",
        {"edsger"}},
+      {"a render of its own into a row's outputs",
+       [](const ScratchDir& s) {
+         RunTool({(s / "template.json").string(), "--downsample", "8", "--frames", "1-3", "--video", "none", "-o",
+                  (s / "out/grace").string(), "--set", "title.text=Someone else", "-q"},
+                 s);
+       },
+       {},
+       "1 row changed since its outputs were made (row 2: no record of what made them)",
+       {"grace"}},
       {"forced", [](const ScratchDir&) {}, {"--force"}, "", {"ada", "grace", "edsger"}},
   };
   for (const Case& c : cases) {

@@ -103,7 +103,7 @@ struct TaskRun {
   std::string log;
 };
 
-// The last error the task's tool wrote in its log ("ravelline-render: " and
+// The last error (not a warning) the task's tool wrote in its log ("ravelline-render: " and
 // the error), without the tool's name; else the log's last line.
 std::string LastErrorLine(const std::string& log) {
   constexpr std::streamoff kTail = 64 * 1024;
@@ -118,7 +118,8 @@ std::string LastErrorLine(const std::string& log) {
   for (size_t end = text.size(); end > 0;) {
     const size_t start = text.rfind('\n', end - 1);
     const size_t first = start == std::string::npos ? 0 : start + 1;
-    if (std::string_view(text).substr(first, end - first).starts_with(kTool))
+    const std::string_view line = std::string_view(text).substr(first, end - first);
+    if (line.starts_with(kTool) && !line.substr(kTool.size()).starts_with("warning: "))
       return LastLine(text.substr(first + kTool.size(), end - first - kTool.size()));
     if (start == std::string::npos) break;
     end = start;

@@ -29,6 +29,7 @@
 #include "tools/ravelline_render/output/output_files.h"
 #include "tools/ravelline_render/output/png_output.h"
 #include "tools/ravelline_render/output/video_feed.h"
+#include "tools/ravelline_render/run/batch_job.h"
 #include "tools/ravelline_render/run/cores.h"
 #include "tools/ravelline_render/run/fill_color_notes.h"
 #include "tools/ravelline_render/run/frame_range.h"
@@ -36,6 +37,7 @@
 #include "tools/ravelline_render/run/kept_frames.h"
 #include "tools/ravelline_render/run/layer_frame_limit.h"
 #include "tools/ravelline_render/run/module_session.h"
+#include "tools/ravelline_render/run/output_record.h"
 #include "tools/ravelline_render/run/render_workers.h"
 #include "tools/ravelline_render/run/stacked_instances.h"
 #include "tools/ravelline_render/run/text_coverage.h"
@@ -408,6 +410,9 @@ RenderReport RunRenderJob(const RenderRequest& request, std::ostream& notes) {
     if (video_format != VideoFormat::kNone && request.video_file && video_file.has_parent_path())
       MakeDirectory(video_file.parent_path(), "--video-file");
     if (request.write_frames) HandleEarlierFrames(job, notes);
+    // A batch's record beside these outputs told what made them; this render
+    // replaces them, so a rerun of the batch renders that row again.
+    RemoveRecord(OutputsOf(request, document, video_format));
     if (request.save_project) SaveProject(host->project(), *request.save_project);
 
     if (video_format != VideoFormat::kNone) {

@@ -149,13 +149,14 @@ void MissingScripts::Note(const std::string& source, std::ostream& notes) const 
     const bool named = script != USCRIPT_COMMON && script != USCRIPT_INHERITED && script != USCRIPT_UNKNOWN;
     std::string rows;
     size_t listed = 0;
-    for (auto it = tally.rows.begin(); it != tally.rows.end() && listed < 10; ++listed) {
+    auto it = tally.rows.begin();
+    for (; it != tally.rows.end() && listed < 10; ++listed) {
       auto last = it;
       while (std::next(last) != tally.rows.end() && *std::next(last) == *last + 1) ++last;
       rows += (rows.empty() ? "" : ", ") + std::to_string(*it) + (last != it ? "-" + std::to_string(*last) : "");
       it = std::next(last);
     }
-    if (listed == 10 && rows.size() < tally.rows.size()) rows += ", ...";
+    if (it != tally.rows.end()) rows += ", ...";
     const size_t count = tally.characters.size();
     notes << "ravelline-render: warning: " << source << ": " << count << (count == 1 ? " character" : " characters")
           << (named ? std::string(" of the ") + (name != nullptr ? name : "?") + " script" : std::string(" (symbols)"))
