@@ -34,6 +34,14 @@ struct FileActions {
   FileActions& operator=(const FileActions&) = delete;
 };
 
+struct SpawnAttributes {
+  posix_spawnattr_t attributes;
+  SpawnAttributes() { posix_spawnattr_init(&attributes); }
+  ~SpawnAttributes() { posix_spawnattr_destroy(&attributes); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+};
+
 int WaitFor(pid_t pid, bool interruptible = false) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
@@ -88,8 +96,13 @@ ChildProcess SpawnProgram(const std::vector<std::string>& argv, const ChildStrea
   for (int i = 0; i < 3; ++i) {
     if (sources[i] >= 0) posix_spawn_file_actions_adddup2(&actions.actions, sources[i], targets[i]);
   }
+  SpawnAttributes attributes;
+  if (streams.own_process_group) {
+    posix_spawnattr_setflags(&attributes.attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes.attributes, 0);
+  }
   pid_t pid = -1;
-  const int error = posix_spawn(&pid, pointers[0], &actions.actions, nullptr, pointers.data(), environ);
+  const int error = posix_spawn(&pid, pointers[0], &actions.actions, &attributes.attributes, pointers.data(), environ);
   if (error != 0) throw RenderError("cannot start " + minihost::ShownName(argv.front()) + ": " + std::strerror(error));
   return ChildProcess(pid);
 }
@@ -128,7 +141,7 @@ ProgramOutput RunForOutput(const std::vector<std::string>& argv) {
   // never waits on a full pipe.
   const UniqueFd err(memfd_create("program-errors", MFD_CLOEXEC));
   if (!err) throw RenderError(std::string("cannot keep a program's errors: ") + std::strerror(errno));
-  ChildProcess child = SpawnProgram(argv, ChildStreams{null.get(), out.write.get(), err.get()});
+  ChildProcess child = SpawnProgram(argv, ChildStreams{null.get(), out.write.get(), err.get(), true});
   out.write.Reset();
   ProgramOutput result;
   result.out = ReadToEnd(out.read.get());

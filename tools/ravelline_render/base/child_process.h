@@ -49,6 +49,9 @@ struct ChildStreams {
   int in = -1;
   int out = -1;
   int err = -1;
+  // Started in a process group of its own: a terminal's Ctrl-C, or its
+  // hang-up, reaches the tool alone, which decides what becomes of the child.
+  bool own_process_group = false;
 };
 
 // Starts the program at path argv[0] with `argv`. Throws RenderError when it
@@ -78,8 +81,10 @@ std::string FindProgram(std::string_view name, std::string_view path_list);
 // `limit` bytes long; empty when there is none.
 std::string LastLine(std::string_view text, size_t limit = 240);
 
-// Runs a program to its end; returns its wait status, its standard output
-// and what it wrote on its standard error. Throws RenderError.
+// Runs a program to its end, in a process group of its own (a stop signal
+// from the terminal does not cut it short: a scheduler's command that has
+// submitted a job still says which); returns its wait status, its standard
+// output and what it wrote on its standard error. Throws RenderError.
 struct ProgramOutput {
   int status = 0;
   std::string out;

@@ -162,8 +162,8 @@ class Farm {
   std::vector<int> Joins() const { return TasksOf(FarmTaskKind::kJoin); }
 
   // Submits every task, then waits for them all. Throws RenderError when a
-  // task fails for good. A stop signal, whatever failed on its way, cancels
-  // every job and waits for their end; then Interrupted is thrown.
+  // task fails for good, Interrupted on a stop signal, whatever failed on its
+  // way; either way every job is cancelled first and its end awaited.
   void Run() {
     try {
       ThrowIfInterrupted();
@@ -171,9 +171,11 @@ class Farm {
       if (!Joins().empty()) Submit(Joins(), "afterok:" + runs_[size_t(Renders().front())].job);
       Watch();
     } catch (...) {
+      // Whatever failed, the jobs submitted so far are cancelled and their
+      // end awaited before the farm's folder, which they write into, goes.
+      Stop();
       const int signal = InterruptSignal();
       if (signal == 0) throw;
-      Stop();
       throw Interrupted(signal, "stopped by " + SignalName(signal));
     }
     finished_ = true;
