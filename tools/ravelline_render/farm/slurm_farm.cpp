@@ -67,15 +67,15 @@ std::filesystem::path OutputsFolder(const std::vector<const BatchRow*>& rows) {
 }
 
 // Another farm's folder beside the one this farm makes: that farm may still
-// be running (or was killed outright), and rows both submit render twice.
+// be running (or was killed outright), and the rows that both farms submit would render twice.
 void NoteOtherFarms(const std::filesystem::path& outputs, std::ostream& notes) {
   std::error_code ec;
   for (auto it = std::filesystem::directory_iterator(outputs, ec); !ec && it != std::filesystem::directory_iterator();
        it.increment(ec)) {
     if (it->path().filename().string().starts_with(".ravelline-farm-") && it->is_directory(ec))
       notes << "ravelline-render: warning: " << minihost::ShownName(it->path().string())
-            << " is another farm's folder: a farm of these outputs may still be running, and the rows both submit "
-               "render twice (remove the folder once no farm runs)\n";
+            << " is another farm's folder: a farm of these outputs may still be running, and the rows that both farms "
+               "submit would render twice (remove the folder once no farm runs)\n";
   }
 }
 
