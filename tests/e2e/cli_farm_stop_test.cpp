@@ -39,8 +39,7 @@ TEST(CliFarmStopTest, ASecondSignalEndsTheWaitForTheCancelledJobs) {
             std::string::npos)
       << run.err;
   EXPECT_EQ(ravelline_test::ReadWholeFile(scratch / "slurm-bin/scancel-calls"), "42\n");
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch / "out"))
-    EXPECT_EQ(entry.path().filename().string().find(".ravelline-farm"), std::string::npos) << entry.path();
+  ravelline_test::ExpectNoFarmFolder(scratch / "out");
 }
 
 } // namespace

@@ -51,8 +51,7 @@ TEST(CliFarmSubmissionTest, AFailedSubmissionSaysWhatToChangeAndRemovesTheFarmsF
     if (c.what != "no configuration") {
       EXPECT_EQ(run.err.find("SLURM_CONF"), std::string::npos) << run.err;
     }
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch / "out"))
-      EXPECT_EQ(entry.path().filename().string().find(".ravelline-farm"), std::string::npos) << entry.path();
+    ravelline_test::ExpectNoFarmFolder(scratch / "out");
   }
 }
 

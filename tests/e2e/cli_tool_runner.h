@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -171,6 +172,12 @@ inline ToolRun RunTool(const std::vector<std::string>& args, const ScratchDir& s
 }
 inline ToolRun RunTool(const std::vector<std::string>& args, const ScratchDir& scratch, const std::string& path_env) {
   return StartTool(args, scratch, path_env).Wait();
+}
+
+// Expects no farm folder (.ravelline-farm-*) left anywhere under `dir`.
+inline void ExpectNoFarmFolder(const std::filesystem::path& dir) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string().find(".ravelline-farm"), std::string::npos) << entry.path();
 }
 
 inline std::string Example(const std::string& name) { return std::string(RAVELLINE_SOURCE_DIR) + "/examples/" + name; }

@@ -6,6 +6,8 @@
 
 #include <csignal>
 
+#include "tools/ravelline_render/base/shown_values.h"
+
 namespace {
 
 using namespace ravelline_render;

@@ -87,8 +87,7 @@ class FarmTest : public testing::Test {
     }
     ExpectSameFiles(scratch_ / "farm" / out_name, scratch_ / "local" / out_name);
     // The farm's own folder is gone.
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch_ / "farm"))
-      EXPECT_EQ(entry.path().filename().string().find(".ravelline-farm"), std::string::npos) << entry.path();
+    ravelline_test::ExpectNoFarmFolder(scratch_ / "farm");
   }
 
   ScratchDir scratch_;
@@ -231,8 +230,7 @@ TEST_F(FarmTest, ATaskThatKeepsFailingEndsTheFarmWithItsError) {
       << run.err;
   EXPECT_NE(run.err.find("no row of " + rows + " was finished; the same command renders the rest\n"), std::string::npos)
       << run.err;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch_ / "titles"))
-    EXPECT_EQ(entry.path().filename().string().find(".ravelline-farm"), std::string::npos) << entry.path();
+  ravelline_test::ExpectNoFarmFolder(scratch_ / "titles");
 }
 
 TEST_F(FarmTest, BadRowsAreReportedBeforeAnythingIsSubmitted) {
@@ -252,24 +250,6 @@ bool OutputsAreWhole(const std::filesystem::path& dir, int count) {
   std::vector<std::string> want;
   for (int frame = 1; frame <= count; ++frame) want.push_back(ravelline_test::FrameName(frame));
   return ravelline_test::PngFiles(dir) == want && ravelline_test::UnfinishedFiles(dir).empty();
-}
-
-// What `scratch` holds of the started tool's standard error so far.
-std::string ErrorsSoFar(const ScratchDir& scratch) {
-  std::string text;
-  for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) {
-    if (entry.path().filename().string().rfind("stderr-", 0) == 0) text += ravelline_test::ReadWholeFile(entry.path());
-  }
-  return text;
-}
-
-// Waits up to a minute for `text` in the tool's standard error.
-bool WaitForErrors(const ScratchDir& scratch, const std::string& text) {
-  for (int i = 0; i < 1200; ++i) {
-    if (ErrorsSoFar(scratch).find(text) != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
 }
 
 // A stop while the farm renders: a short row finishes, a long one is
@@ -298,12 +278,9 @@ TEST_F(FarmTest, AStopSignalCancelsTheJobsAndNamesTheFinishedRows) {
                                   "slurm"};
     StartedTool tool = ravelline_test::StartTool(args, scratch_);
     ASSERT_GT(tool.pid(), 0);
-    const bool short_done = WaitForErrors(scratch_, ": 1 of 2 tasks done, 1 running");
+    const bool short_done = tool.WaitForErr(": 1 of 2 tasks done, 1 running", std::chrono::seconds(60));
     kill(tool.pid(), stop);
     const ToolRun run = tool.Wait();
-    for (const auto& entry : std::filesystem::directory_iterator(scratch_.path())) {
-      if (entry.path().filename().string().rfind("stderr-", 0) == 0) std::filesystem::remove(entry.path());
-    }
     ASSERT_TRUE(short_done) << run.err;
     EXPECT_EQ(run.exit_code, ravelline_render::InterruptedExitCode(stop)) << run.err;
     std::smatch found;
@@ -318,8 +295,7 @@ TEST_F(FarmTest, AStopSignalCancelsTheJobsAndNamesTheFinishedRows) {
     for (const std::string state : {"JobState=RUNNING", "JobState=PENDING", "JobState=COMPLETING"})
       EXPECT_EQ(job.out.find(state), std::string::npos) << job.out;
     EXPECT_TRUE(OutputsAreWhole(out / "short", 3));
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(out))
-      EXPECT_EQ(entry.path().filename().string().find(".ravelline-farm"), std::string::npos) << entry.path();
+    ravelline_test::ExpectNoFarmFolder(out);
   }
 }
 

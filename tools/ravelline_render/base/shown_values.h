@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ravelline_render {
 
@@ -18,5 +20,8 @@ std::string QuotedText(std::string_view text);
 // The text as it is when it is short plain ASCII without spaces or quotes
 // ("95-100"), QuotedText otherwise.
 std::string ShownText(std::string_view text);
+// "1-3, 5" for the numbers, ascending: runs of consecutive ones joined. After
+// `most_runs` runs the rest is left out as ", ...".
+std::string NumberRanges(const std::vector<size_t>& numbers, size_t most_runs = SIZE_MAX);
 
 } // namespace ravelline_render

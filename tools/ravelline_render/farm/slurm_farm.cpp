@@ -526,9 +526,7 @@ int FarmCommand(const RenderRequest& request, const std::string& data, bool forc
 
     const ChosenRows chosen = ChooseRows(checked, force);
     const std::vector<const BatchRow*>& rows = chosen.rows;
-    if (!quiet && chosen.skipped > 0)
-      out << "skipped " << chosen.skipped << (chosen.skipped == 1 ? " row" : " rows")
-          << " whose outputs are complete (--force renders them again)\n";
+    if (!quiet && chosen.skipped > 0) out << SkippedRowsText(chosen.skipped) << "\n";
     if (!quiet && !chosen.changed.empty()) out << ChangedRowsText(chosen.changed) << "\n";
     if (rows.empty()) return kExitOk;
 

@@ -2,6 +2,7 @@
 
 #include "tools/ravelline_render/base/child_process.h"
 #include "tools/ravelline_render/base/interrupt.h"
+#include "tools/ravelline_render/base/shown_values.h"
 
 namespace ravelline_render {
 namespace {
@@ -12,19 +13,15 @@ std::string Joined(const std::vector<std::string>& words, const std::string& bet
   return text;
 }
 
-} // namespace
-
-std::string NumberRanges(const std::vector<size_t>& numbers) {
-  std::string text;
-  for (size_t i = 0; i < numbers.size();) {
-    size_t j = i;
-    while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
-    text += (text.empty() ? "" : ", ") + std::to_string(numbers[i]);
-    if (j > i) text += "-" + std::to_string(numbers[j]);
-    i = j + 1;
-  }
-  return text;
+// "finished rows 1-3 of rows.csv", "no row of rows.csv was finished", "the
+// scene was finished" (no data file).
+std::string FinishedRowsText(const std::string& source, const std::vector<size_t>& finished) {
+  if (source.empty()) return finished.empty() ? "the scene was not finished" : "the scene was finished";
+  if (finished.empty()) return "no row of " + source + " was finished";
+  return (finished.size() == 1 ? "finished row " : "finished rows ") + NumberRanges(finished) + " of " + source;
 }
+
+} // namespace
 
 std::string StoppedFarmText(const StoppedFarm& farm) {
   std::string text = "stopped by " + SignalName(farm.signal) + ": ";
@@ -39,30 +36,16 @@ std::string StoppedFarmText(const StoppedFarm& farm) {
       text += " (the scheduler still shows " + Joined(farm.still_running, ",") + " ending)";
     }
   }
-  text += "; removed the farm's folder; ";
-  if (farm.source.empty()) {
-    text += farm.finished_rows.empty() ? "the scene was not finished" : "the scene was finished";
-  } else if (farm.finished_rows.empty()) {
-    text += "no row of " + farm.source + " was finished";
-  } else {
-    text += (farm.finished_rows.size() == 1 ? "finished row " : "finished rows ") + NumberRanges(farm.finished_rows) +
-            " of " + farm.source;
-  }
+  text += "; removed the farm's folder; " + FinishedRowsText(farm.source, farm.finished_rows);
   if (!farm.kept_ranges.empty()) text += "; kept the PNG files of " + Joined(farm.kept_ranges, " and ");
   return text + "; the same command renders the rest";
 }
 
 std::string FailedFarmText(const std::string& folder, const std::string& source, const std::vector<size_t>& finished,
                            const std::vector<size_t>& unfinished) {
-  std::string text = "removed the farm's folder " + folder + "; ";
-  if (source.empty()) {
-    text += finished.empty() ? "the scene was not finished" : "the scene was finished";
-  } else if (finished.empty()) {
-    text += "no row of " + source + " was finished";
-  } else {
-    text += (finished.size() == 1 ? "finished row " : "finished rows ") + NumberRanges(finished) + " of " + source;
-    if (!unfinished.empty()) text += (unfinished.size() == 1 ? ", not row " : ", not rows ") + NumberRanges(unfinished);
-  }
+  std::string text = "removed the farm's folder " + folder + "; " + FinishedRowsText(source, finished);
+  if (!source.empty() && !finished.empty() && !unfinished.empty())
+    text += (unfinished.size() == 1 ? ", not row " : ", not rows ") + NumberRanges(unfinished);
   return text + "; the same command renders the rest";
 }
 

@@ -21,9 +21,6 @@ struct StoppedFarm {
   std::vector<std::string> kept_ranges;   // "row 3, frames 1-30", "frames 31-60"
 };
 
-// "1-3, 5" for the numbers, ascending.
-std::string NumberRanges(const std::vector<size_t>& numbers);
-
 // "stopped by SIGINT: cancelled the Slurm jobs 12,13; removed the farm's
 // folder; finished rows 1-3, 5 of rows.csv; kept the PNG files of row 4,
 // frames 1-30; the same command renders the rest".

@@ -124,15 +124,8 @@ std::vector<std::string> MergedColumnErrors(const DataTable& table,
       lines.push_back(group.first);
       continue;
     }
-    std::string rows;
-    for (size_t i = 0; i < group.rows.size(); ++i) {
-      size_t j = i;
-      while (j + 1 < group.rows.size() && group.rows[j + 1] == group.rows[j] + 1) ++j;
-      rows += (rows.empty() ? "" : ", ") + std::to_string(group.rows[i]) +
-              (j > i ? "-" + std::to_string(group.rows[j]) : std::string());
-      i = j;
-    }
-    lines.push_back(table.source + ": column " + ShownText(group.column) + " (rows " + rows + "): " + group.rest);
+    lines.push_back(table.source + ": column " + ShownText(group.column) + " (rows " + NumberRanges(group.rows) +
+                    "): " + group.rest);
   }
   return lines;
 }
@@ -274,6 +267,11 @@ ChosenRows ChooseRows(const BatchPlan& plan, bool force) {
     ++chosen.skipped;
   }
   return chosen;
+}
+
+std::string SkippedRowsText(size_t skipped) {
+  return "skipped " + std::to_string(skipped) + (skipped == 1 ? " row" : " rows") +
+         " whose outputs are complete (--force renders them again)";
 }
 
 std::string ChangedRowsText(const std::vector<std::string>& changed) {
@@ -453,9 +451,7 @@ int BatchCommand(const BatchRequest& request, bool quiet, std::ostream& out, std
     if (job.render.progress_out == nullptr) job.render.progress_out = &err;
     const BatchReport report = RunBatchJob(job, notes);
     if (quiet) return kExitOk;
-    if (report.skipped > 0)
-      out << "skipped " << report.skipped << (report.skipped == 1 ? " row" : " rows")
-          << " whose outputs are complete (--force renders them again)\n";
+    if (report.skipped > 0) out << SkippedRowsText(report.skipped) << "\n";
     if (!report.changed.empty()) out << ChangedRowsText(report.changed) << "\n";
     out << "rendered " << report.rendered << (report.rendered == 1 ? " row" : " rows");
     if (!report.outputs.empty()) {

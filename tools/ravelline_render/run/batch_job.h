@@ -89,6 +89,8 @@ ChosenRows ChooseRows(const BatchPlan& plan, bool force);
 // at most kMaxListedChangedRows of them named.
 constexpr size_t kMaxListedChangedRows = 5;
 std::string ChangedRowsText(const std::vector<std::string>& changed);
+// "skipped 3 rows whose outputs are complete (--force renders them again)".
+std::string SkippedRowsText(size_t skipped);
 
 struct BatchReport {
   size_t rendered = 0;

@@ -10,6 +10,7 @@
 #include "minihost/text/line_breaks.h"
 #include "minihost/text/text_layout.h"
 #include "minihost/text/utf8_chars.h"
+#include "tools/ravelline_render/base/shown_values.h"
 #include "tools/ravelline_render/run/layer_frame_limit.h"
 #include "tools/ravelline_render/scene/scene_json.h"
 
@@ -147,16 +148,7 @@ void MissingScripts::Note(const std::string& source, std::ostream& notes) const 
   for (const auto& [script, tally] : scripts_) {
     const char* name = uscript_getName(UScriptCode(script));
     const bool named = script != USCRIPT_COMMON && script != USCRIPT_INHERITED && script != USCRIPT_UNKNOWN;
-    std::string rows;
-    size_t listed = 0;
-    auto it = tally.rows.begin();
-    for (; it != tally.rows.end() && listed < 10; ++listed) {
-      auto last = it;
-      while (std::next(last) != tally.rows.end() && *std::next(last) == *last + 1) ++last;
-      rows += (rows.empty() ? "" : ", ") + std::to_string(*it) + (last != it ? "-" + std::to_string(*last) : "");
-      it = std::next(last);
-    }
-    if (it != tally.rows.end()) rows += ", ...";
+    const std::string rows = NumberRanges({tally.rows.begin(), tally.rows.end()}, 10);
     const size_t count = tally.characters.size();
     notes << "ravelline-render: warning: " << source << ": " << count << (count == 1 ? " character" : " characters")
           << (named ? std::string(" of the ") + (name != nullptr ? name : "?") + " script" : std::string(" (symbols)"))
