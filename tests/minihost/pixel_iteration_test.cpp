@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -21,6 +22,7 @@ using pixel_test::TestWorld;
 struct PixelVisits {
   minihost::Host* host = nullptr;
   std::mutex mutex;
+  std::condition_variable joined;
   std::set<std::thread::id> threads;
   std::atomic<long> calls{0};
   std::atomic<long> wrong_input{0};
@@ -40,8 +42,14 @@ PF_Err CountVisit(void* refcon, A_long x, A_long y, PF_Pixel8* in, PF_Pixel8* ou
   if (in->red != (x & 255) || in->green != (y & 255)) ++visits->wrong_input;
   if (minihost::CurrentHostOrNull() != visits->host) ++visits->without_host;
   {
-    std::lock_guard lock(visits->mutex);
-    visits->threads.insert(std::this_thread::get_id());
+    // The first thread waits (a while at most) for a second one, so that an
+    // optimised build's first thread cannot take every row before the pool's
+    // others wake: a pool of one thread still shows as one.
+    std::unique_lock lock(visits->mutex);
+    if (visits->threads.insert(std::this_thread::get_id()).second) {
+      visits->joined.notify_all();
+      visits->joined.wait_for(lock, std::chrono::seconds(2), [&] { return visits->threads.size() >= 2; });
+    }
   }
   out->alpha = A_u_char(out->alpha + 1);
   out->blue = in->blue;
