@@ -1,0 +1,224 @@
+"""The studio's server, spoken to in raw HTTP: every refusal of its access
+rules, and a valid request that still works after them; its frames, its
+changes, and its end on a stop signal."""
+
+import json
+import os
+import signal
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from studio_process import Studio, png_size, tool_path  # noqa: E402
+
+TOOL = tool_path()
+
+
+class StudioServerTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.studio = Studio(TOOL)
+
+    @classmethod
+    def tearDownClass(cls):
+        code, out, _ = cls.studio.stop(signal.SIGINT)
+        cls.stop_code, cls.stop_out = code, out
+
+    def assert_still_serving(self):
+        status, _, body = self.studio.request("GET", "/api/scene")
+        self.assertEqual(status, 200)
+        self.assertEqual(json.loads(body)["name"], "demo")
+
+    def test_first_load_moves_the_token_into_a_strict_http_only_cookie(self):
+        status, headers, _ = self.studio.request("GET", f"/?token={self.studio.token}", cookie=False)
+        self.assertEqual(status, 303)
+        self.assertEqual(headers["location"], ["/"])
+        cookie = headers["set-cookie"][0]
+        self.assertTrue(cookie.startswith(self.studio.cookie + ";"), cookie)
+        self.assertIn("HttpOnly", cookie)
+        self.assertIn("SameSite=Strict", cookie)
+        status, headers, body = self.studio.request("GET", "/")
+        self.assertEqual(status, 200)
+        self.assertIn(b"Ravelline Studio", body)
+
+    def test_requests_without_the_right_token_are_refused(self):
+        wrong = "0" * 64
+        cases = [
+            ("no token", "/api/scene", False, {}, 401),
+            ("a wrong token in the address", f"/?token={wrong}", False, {}, 403),
+            ("a wrong cookie", "/api/scene", False, {"Cookie": f"ravelline_studio_{self.studio.port}={wrong}"}, 403),
+            ("another studio's cookie", "/api/scene", False, {"Cookie": f"ravelline_studio_1={self.studio.token}"}, 401),
+            ("a short token", "/api/scene", False, {"Cookie": f"ravelline_studio_{self.studio.port}=dd"}, 403),
+            ("the right cookie, a wrong address token", f"/api/scene?token={wrong}", True, {}, 403),
+        ]
+        for name, path, cookie, headers, expected in cases:
+            with self.subTest(name):
+                status, _, body = self.studio.request("GET", path, headers=headers, cookie=cookie)
+                self.assertEqual(status, expected)
+                self.assertNotIn(b"description", body)
+        self.assert_still_serving()
+
+    def test_a_host_that_is_not_the_listening_address_is_refused(self):
+        port = self.studio.port
+        for host in [f"evil.example:{port}", f"localhost:{port}", "127.0.0.1", f"127.0.0.1:{port + 1}",
+                     f"127.0.0.1:{port}.evil.example", ""]:
+            with self.subTest(host=host):
+                status, _, _ = self.studio.request("GET", "/api/scene", host=host)
+                self.assertEqual(status, 421)
+        self.assert_still_serving()
+
+    def test_a_foreign_origin_is_refused(self):
+        port = self.studio.port
+        for origin in ["http://evil.example", "null", f"http://localhost:{port}", f"https://127.0.0.1:{port}",
+                       f"http://127.0.0.1:{port + 1}"]:
+            with self.subTest(origin=origin):
+                status, _, _ = self.studio.request("POST", "/api/change", headers={"Origin": origin},
+                                                   body=b'{"target": "DELAY_FRAMES", "value": "3"}')
+                self.assertEqual(status, 403)
+        status, _, _ = self.studio.request("GET", "/api/scene", headers={"Origin": f"http://127.0.0.1:{port}"})
+        self.assertEqual(status, 200)
+        self.assertEqual(json.loads(self.studio.request("GET", "/api/scene")[2])["revision"], 1,
+                         "a refused change changed the scene")
+
+    def test_no_path_from_a_request_is_served(self):
+        for path in ["/../../../../etc/passwd", "/%2e%2e/%2e%2e/%2e%2e/etc/passwd", "/..%2f..%2f..%2fetc%2fpasswd",
+                     "/studio.js/../../../../etc/passwd", "/%252e%252e/etc/passwd", "//etc/passwd",
+                     "/api/../../etc/passwd", "/index.html", "/page/studio.js", "/studio.js%00.png",
+                     "/api/frame/../../../etc/passwd"]:
+            with self.subTest(path=path):
+                status, _, body = self.studio.request("GET", path)
+                self.assertGreaterEqual(status, 400)
+                self.assertLess(status, 500)
+                self.assertNotIn(b"root:", body)
+        self.assert_still_serving()
+
+    def test_an_oversized_body_is_refused(self):
+        status, _, _ = self.studio.request("POST", "/api/change", body=b"x" * (300 * 1024))
+        self.assertEqual(status, 413)
+        # A length claimed and never sent is refused before it is read.
+        answer = self.studio.raw(
+            f"POST /api/change HTTP/1.1\r\nHost: {self.studio.authority}\r\nCookie: {self.studio.cookie}\r\n"
+            "Content-Length: 999999999\r\n\r\n".encode())
+        self.assertTrue(answer.startswith(b"HTTP/1.1 413"), answer[:40])
+        self.assert_still_serving()
+
+    def test_malformed_requests_get_a_4xx_and_the_server_goes_on(self):
+        cases = [
+            b"GARBAGE\r\n\r\n",
+            b"GET\r\n\r\n",
+            b"GET /api/scene\r\n\r\n",
+            b"GET /api/scene HTTP/1.1 extra words\r\n\r\n",
+            b"\x00\x01\x02\xff\xfe\r\n\r\n",
+            b"GET /" + b"a" * 20000 + b" HTTP/1.1\r\n\r\n",
+            b"GET /api/scene HTTP/1.1\r\nHost " + self.studio.authority.encode() + b"\r\n\r\n",
+            b"POST /api/change HTTP/1.1\r\nHost: " + self.studio.authority.encode() +
+            b"\r\nContent-Length: -5\r\n\r\n",
+        ]
+        for request in cases:
+            with self.subTest(request=request[:40]):
+                answer = self.studio.raw(request)
+                self.assertTrue(answer.startswith(b"HTTP/1.1 4"), answer[:40])
+                self.assertIsNone(self.studio.process.poll(), "the server stopped")
+        self.assert_still_serving()
+
+    def test_frames_are_pngs_at_the_downsample_asked(self):
+        for downsample, size in [(1, (1280, 720)), (2, (640, 360)), (4, (320, 180))]:
+            with self.subTest(downsample=downsample):
+                status, headers, body = self.studio.request("GET", f"/api/frame?frame=45&downsample={downsample}")
+                self.assertEqual(status, 200)
+                self.assertEqual(headers["content-type"], ["image/png"])
+                self.assertEqual(png_size(body), size)
+        for query in ["frame=0&downsample=1", "frame=91&downsample=1", "frame=1&downsample=3", "frame=x&downsample=1",
+                      "downsample=1", "frame=1"]:
+            with self.subTest(query=query):
+                self.assertEqual(self.studio.request("GET", "/api/frame?" + query)[0], 400)
+
+    def test_frames_differ_along_the_timeline_and_come_back_the_same(self):
+        first = self.studio.request("GET", "/api/frame?frame=5&downsample=4")[2]
+        later = self.studio.request("GET", "/api/frame?frame=40&downsample=4")[2]
+        again = self.studio.request("GET", "/api/frame?frame=5&downsample=4")[2]
+        self.assertNotEqual(first, later)
+        self.assertEqual(first, again)
+
+
+class StudioChangeTest(unittest.TestCase):
+    """Changes build a new revision; a refused one keeps the last good state."""
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.scene = os.path.join(self.dir.name, "title.json")
+        with open(self.scene, "w") as f:
+            json.dump({
+                "composition": {"width": 320, "height": 180, "frame_rate": 10, "duration": 2},
+                "layer": {"text": "Ab", "font": "DejaVu Sans", "font_size": 60},
+                "effect": {"DELAY_FRAMES": 1, "OPACITY": {"keyframes": [[0.0, 0], [1.0, 100]]}}}, f)
+        self.studio = Studio(TOOL, self.scene)
+
+    def tearDown(self):
+        self.studio.stop()
+        self.dir.cleanup()
+
+    def change(self, target, value, time=0.0):
+        body = json.dumps({"target": target, "value": value, "time": time}).encode()
+        status, _, answer = self.studio.request("POST", "/api/change", body=body,
+                                                headers={"Content-Type": "application/json"})
+        return status, json.loads(answer)
+
+    def test_a_bad_value_is_refused_with_the_command_lines_line(self):
+        status, answer = self.change("DELAY_FRAMES", "-5000")
+        self.assertEqual(status, 422)
+        self.assertTrue(answer["message"].startswith("ravelline-render: --set DELAY_FRAMES=-5000: effect.DELAY_FRAMES"),
+                        answer["message"])
+        for body in [b"{", b"[]", b'{"target": 1, "value": "2"}', b'{"value": "2"}']:
+            with self.subTest(body=body):
+                self.assertEqual(self.studio.request("POST", "/api/change", body=body)[0], 400)
+        scene = json.loads(self.studio.request("GET", "/api/scene")[2])
+        self.assertEqual(scene["revision"], 1)
+        self.assertEqual(scene["changes"], [])
+
+    def test_a_good_value_makes_a_new_revision_and_frame(self):
+        before = self.studio.request("GET", "/api/frame?frame=15&downsample=1")[2]
+        status, scene = self.change("layer.text", "Xy")
+        self.assertEqual(status, 200, scene)
+        self.assertEqual(scene["revision"], 2)
+        self.assertEqual(scene["changes"], [["layer.text", "Xy"]])
+        self.assertEqual(scene["document"]["layer"]["text"], "Xy")
+        after = self.studio.request("GET", "/api/frame?frame=15&downsample=1")[2]
+        self.assertNotEqual(before, after)
+
+    def test_a_keyframed_value_keeps_its_keys(self):
+        cases = [
+            # time, value, keys after
+            (1.0, "50", [[0.0, 0], [1.0, 50]]),    # at a key: that key changes
+            (1.04, "60", [[0.0, 0], [1.0, 60]]),   # within half a frame of it
+            (0.5, "20", [[0.0, 0], [0.5, 20], [1.0, 60]]),  # between keys: a key is added
+        ]
+        for time, value, keys in cases:
+            with self.subTest(time=time):
+                status, scene = self.change("OPACITY", value, time)
+                self.assertEqual(status, 200, scene)
+                self.assertEqual(scene["document"]["effect"]["OPACITY"]["keyframes"], keys)
+
+
+class StudioStopTest(unittest.TestCase):
+    def test_a_stop_signal_ends_with_0_and_one_line(self):
+        for sig, name in [(signal.SIGTERM, "SIGTERM"), (signal.SIGINT, "SIGINT")]:
+            with self.subTest(signal=name):
+                studio = Studio(TOOL)
+                code, out, err = studio.stop(sig)
+                self.assertEqual(code, 0, err)
+                self.assertEqual(out, f"studio: stopped by {name}\n")
+
+    def test_the_studio_options_need_studio(self):
+        import subprocess
+        run = subprocess.run([TOOL, "--port", "8080"], capture_output=True, text=True, timeout=60)
+        self.assertEqual(run.returncode, 2)
+        self.assertIn("--port is for --studio", run.stderr)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) > 1:
+        os.environ["RAVELLINE_RENDER_TOOL"] = sys.argv.pop(1)
+        TOOL = os.environ["RAVELLINE_RENDER_TOOL"]
+    unittest.main(verbosity=2)
