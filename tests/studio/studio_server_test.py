@@ -151,8 +151,9 @@ class StudioChangeTest(unittest.TestCase):
         with open(self.scene, "w") as f:
             json.dump({
                 "composition": {"width": 320, "height": 180, "frame_rate": 10, "duration": 2},
-                "layer": {"text": "Ab", "font": "DejaVu Sans", "font_size": 60},
-                "effect": {"DELAY_FRAMES": 1, "OPACITY": {"keyframes": [[0.0, 0], [1.0, 100]]}}}, f)
+                "layer": {"text": "Ab", "font": "DejaVu Sans", "font_size": 60, "fill_color": "#f4c95d"},
+                "effect": {"DELAY_FRAMES": 1, "OPACITY": {"keyframes": [[0.0, 0], [1.0, 100]]},
+                           "FILL_COLOR": "#00ff00", "IS_INIT": True}}, f)
         self.studio = Studio(TOOL, self.scene)
 
     def tearDown(self):
@@ -199,6 +200,44 @@ class StudioChangeTest(unittest.TestCase):
                 status, scene = self.change("OPACITY", value, time)
                 self.assertEqual(status, 200, scene)
                 self.assertEqual(scene["document"]["effect"]["OPACITY"]["keyframes"], keys)
+
+
+    def ui_of(self, scene):
+        names = {p["index"]: p["identifier"] for p in scene["description"]["parameters"]}
+        return {names[p["index"]]: p for p in scene["ui"]}
+
+    def test_the_modules_ui_rules_follow_its_values(self):
+        scene = json.loads(self.studio.request("GET", "/api/scene")[2])
+        ui = self.ui_of(scene)
+        self.assertTrue(ui["IS_INIT"]["hidden"])
+        self.assertFalse(ui["FILL_COLOR"]["disabled"])
+        status, scene = self.change("AUTO_DETECT_FILL", "true")
+        self.assertEqual(status, 200, scene)
+        ui = self.ui_of(scene)
+        self.assertTrue(ui["FILL_COLOR"]["disabled"])
+        self.assertTrue(ui["DETECT_FILL_COLOR"]["disabled"])
+
+    def test_the_detection_button_writes_the_layers_colour_as_a_change(self):
+        status, _, body = self.studio.request("POST", "/api/press", body=b'{"target": "DETECT_FILL_COLOR"}')
+        scene = json.loads(body)
+        self.assertEqual(status, 200, scene)
+        # The colour the command line's press saves.
+        import subprocess
+        saved = os.path.join(self.dir.name, "pressed.json")
+        run = subprocess.run([TOOL, self.scene, "--press-button", "DETECT_FILL_COLOR", "--save-project", saved,
+                              "--frames", "1", "--video", "none", "-o", os.path.join(self.dir.name, "out"), "-q"],
+                             capture_output=True, text=True, timeout=300)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        with open(saved) as f:
+            detected = json.load(f)["effect"]["FILL_COLOR"]
+        self.assertNotEqual(detected, "#00ff00")
+        self.assertEqual(scene["changes"], [["FILL_COLOR", json.dumps(detected)]])
+        # The detected colour stays through the next change.
+        status, scene = self.change("DELAY_FRAMES", "2")
+        self.assertEqual(scene["document"]["effect"]["FILL_COLOR"], detected)
+        status, _, body = self.studio.request("POST", "/api/press", body=b'{"target": "NO_SUCH_BUTTON"}')
+        self.assertEqual(status, 422)
+        self.assertTrue(json.loads(body)["message"].startswith("ravelline-render: "))
 
 
 class StudioStopTest(unittest.TestCase):

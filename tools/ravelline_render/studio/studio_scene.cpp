@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "minihost/shown_text.h"
+#include "tools/ravelline_render/base/shown_values.h"
 #include "tools/ravelline_render/base/tool_errors.h"
 #include "tools/ravelline_render/output/message_writer.h"
 #include "tools/ravelline_render/output/png_output.h"
@@ -15,6 +16,7 @@
 #include "tools/ravelline_render/run/stacked_instances.h"
 #include "tools/ravelline_render/run/text_coverage.h"
 #include "tools/ravelline_render/scene/demo_scene.h"
+#include "tools/ravelline_render/scene/effect_values.h"
 #include "tools/ravelline_render/scene/frame_margin_note.h"
 #include "tools/ravelline_render/scene/scene_save.h"
 #include "tools/ravelline_render/studio/scene_file_guard.h"
@@ -102,7 +104,8 @@ std::shared_ptr<const SceneState> StudioScene::Current() const {
   return current_;
 }
 
-std::shared_ptr<SceneState> StudioScene::Build(std::vector<std::pair<std::string, std::string>> changes) const {
+std::shared_ptr<SceneState> StudioScene::Build(std::vector<std::pair<std::string, std::string>> changes,
+                                               const std::optional<std::string>& press) const {
   auto state = std::make_shared<SceneState>();
   state->document = ReadStudioDocument(scene_);
   for (const std::string& assignment : sets_) ApplyOverride(state->document, assignment);
@@ -126,7 +129,7 @@ std::shared_ptr<SceneState> StudioScene::Build(std::vector<std::pair<std::string
     NoteReplacedInstances(document, state->setup, notes);
     state->host = std::make_unique<minihost::Host>();
     state->host->pixel_threads = UsableCores();
-    PrepareHost(*state->host, module_path_, document, state->setup, std::nullopt, notes);
+    PrepareHost(*state->host, module_path_, document, state->setup, press, notes);
   }
   state->messages = MessageLines(said.str());
   return state;
@@ -164,6 +167,43 @@ void StudioScene::Install(std::shared_ptr<SceneState> next) {
   const std::lock_guard current_lock(current_mutex_);
   next->revision = ++next_revision_;
   current_ = std::move(next);
+}
+
+std::optional<std::string> StudioScene::Press(const std::string& target) {
+  const std::lock_guard lock(change_mutex_);
+  const std::shared_ptr<const SceneState> before = Current();
+  if (before->setup.layered)
+    return "ravelline-render: in a scene of layers, press " + ShownText(target) +
+           " from the command line: --press-button LAYER." + ShownText(target);
+  std::shared_ptr<SceneState> next;
+  try {
+    next = Build(before->changes, target);
+  } catch (...) {
+    return "ravelline-render: " + ReportCurrentException().message;
+  }
+  // What the press wrote stays as the page's changes, so the states built
+  // after it keep it.
+  const nlohmann::ordered_json was = EffectValuesJson(before->host->project().effect());
+  const nlohmann::ordered_json now = EffectValuesJson(next->host->project().effect());
+  for (const auto& [id, value] : now.items()) {
+    if (was.contains(id) && was[id] == value) continue;
+    std::erase_if(next->changes, [&](const auto& change) { return change.first == id; });
+    next->changes.emplace_back(id, value.dump());
+  }
+  Install(std::move(next));
+  return std::nullopt;
+}
+
+nlohmann::json ParamUiState(const minihost::EffectInstance& effect) {
+  nlohmann::json params = nlohmann::json::array();
+  for (size_t i = 1; i < effect.params.size(); ++i) {
+    const minihost::EffectParam& param = effect.params[i];
+    const PF_ParamUIFlags flags = param.ui_flags | param.def.ui_flags;
+    params.push_back({{"index", i},
+                      {"disabled", (flags & PF_PUI_DISABLED) != 0},
+                      {"hidden", param.hidden || (flags & PF_PUI_INVISIBLE) != 0}});
+  }
+  return params;
 }
 
 std::filesystem::path StudioScene::Save(const std::string& demo_name) {

@@ -53,6 +53,11 @@ class StudioScene {
   // Returns the refusal's line, or none when the new state is in place.
   std::optional<std::string> Change(const std::string& target, const std::string& value_text, double time);
 
+  // Presses the button `target` (DETECT_FILL_COLOR) as the host's user
+  // would: the values the module writes in answer become the page's
+  // changes. Returns the refusal's line, or none.
+  std::optional<std::string> Press(const std::string& target);
+
   // The frame as PNG bytes. Throws InputError or RenderError with the line
   // the command line would print.
   static std::string RenderPng(const SceneState& state, const FrameShown& shown);
@@ -74,7 +79,8 @@ class StudioScene {
   std::string disk_message() const;
 
  private:
-  std::shared_ptr<SceneState> Build(std::vector<std::pair<std::string, std::string>> changes) const;
+  std::shared_ptr<SceneState> Build(std::vector<std::pair<std::string, std::string>> changes,
+                                    const std::optional<std::string>& press = std::nullopt) const;
   void Install(std::shared_ptr<SceneState> next);
 
   const std::optional<std::filesystem::path> scene_;
@@ -92,6 +98,11 @@ class StudioScene {
 // `time`: the key within `tolerance` seconds of it changed, or a key added
 // in time order. Every other key stays as it was.
 Json WithKeyAt(const Json& keyframes, double time, const Json& value, double tolerance);
+
+// The effect instance's user-interface state after the module's UI update:
+// for each parameter (index 1 up) whether it is disabled and whether it is
+// hidden, as {"index", "disabled", "hidden"}.
+nlohmann::json ParamUiState(const minihost::EffectInstance& effect);
 
 // "line 1\nline 2\n" as its lines, without empty ones.
 std::vector<std::string> MessageLines(const std::string& text);

@@ -98,6 +98,7 @@ struct StudioServer::Impl {
             {"width", comp.width},
             {"height", comp.height},
             {"layers", layers},
+            {"ui", ParamUiState(state->host->project().effect())},
             {"messages", state->messages},
             {"disk_message", scene.disk_message()},
             {"changes", changes},
@@ -191,6 +192,14 @@ struct StudioServer::Impl {
       } catch (...) {
         SendMessage(res, 409, "ravelline-render: " + ReportCurrentException().message);
       }
+    });
+    server.Post("/api/press", [this](const httplib::Request& req, httplib::Response& res) {
+      const nlohmann::json body = nlohmann::json::parse(req.body, nullptr, false);
+      if (!body.is_object() || !body.contains("target") || !body["target"].is_string())
+        return SendMessage(res, 400, "expected {\"target\": ID}");
+      if (const auto refusal = scene.Press(body["target"])) return SendMessage(res, 422, *refusal);
+      cache.KeepOnlyRevision(scene.Current()->revision);
+      res.set_content(SceneJson().dump(), kJsonType);
     });
     server.Post("/api/change", [this](const httplib::Request& req, httplib::Response& res) { Change(req, res); });
   }

@@ -236,6 +236,14 @@ async function change(target, text) {
   takeScene(answer);
 }
 
+async function press(target) {
+  const response = await api('/api/press', {method: 'POST', headers: {'Content-Type': 'application/json'},
+                                            body: JSON.stringify({target: target})});
+  const answer = await response.json().catch(() => ({message: 'the press was not answered'}));
+  if (!response.ok) { say(answer.message, 'error'); return; }
+  takeScene(answer);
+}
+
 function addControl(parent, target, name, type, describe, options) {
   const row = document.createElement('label');
   row.className = 'control';
@@ -281,8 +289,7 @@ function addControl(parent, target, name, type, describe, options) {
   parent.appendChild(row);
   const control = {target, input, type, row};
   if (type === 'button') {
-    input.disabled = true;
-    input.title = 'pressed from the command line: --press-button ' + target;
+    input.addEventListener('click', () => press(target));
   } else {
     input.addEventListener('change', () => change(target, readControl(control)));
   }
@@ -302,6 +309,22 @@ function readControl(control) {
 function valueOf(target) {
   if (target.startsWith('layer.')) return layerValues()[target.slice(6)];
   return effectValues()[target];
+}
+
+// The module's UI rules, as its last UI update left them.
+function showUiState() {
+  const state = new Map((studio.scene.ui || []).map((p) => [p.index, p]));
+  for (const control of controls) {
+    if (control.index === undefined) continue;
+    const ui = state.get(control.index) || {};
+    control.row.hidden = !!ui.hidden;
+    control.row.classList.toggle('disabled', !!ui.disabled);
+    control.input.disabled = !!ui.disabled;
+  }
+  for (const set of document.querySelectorAll('#effect-controls fieldset')) {
+    const ui = state.get(Number(set.dataset.index)) || {};
+    set.hidden = !!ui.hidden;
+  }
 }
 
 function showControlValues() {
@@ -334,6 +357,7 @@ function buildEffectControls(description) {
     const id = p.identifier || ('#' + p.index);
     if (p.type === 'group_start' || p.type === 'group start') {
       const set = document.createElement('fieldset');
+      set.dataset.index = String(p.index);
       const legend = document.createElement('legend');
       legend.textContent = p.name + ' · ' + id;
       set.appendChild(legend);
@@ -358,6 +382,7 @@ function buildEffectControls(description) {
       control = addControl(parent, id, p.name, 'number', range, {min: p.valid_min, max: p.valid_max});
     }
     control.dephault = p.default;
+    control.index = p.index;
   }
 }
 
@@ -397,6 +422,7 @@ function takeScene(scene) {
     }
   }
   showSceneMessages();
+  showUiState();
   drawTimeline();
   setFrame(Math.min(studio.frame, frameCount()));
 }
