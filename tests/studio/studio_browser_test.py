@@ -164,6 +164,15 @@ class StudioBrowserTest(unittest.TestCase):
                                       for m in self.messages("note")))
         self.assertIn("layer.font_size", self.driver.find_element(By.ID, "unsaved").text)
 
+        # The render button writes the outputs and shows their paths.
+        self.driver.find_element(By.ID, "render").click()
+        self.wait.until(lambda _: self.driver.find_element(By.ID, "render-progress").text == "render done")
+        wrote = [e.text for e in self.driver.find_elements(By.CSS_SELECTOR, "#render-output li.wrote")]
+        self.assertIn("wrote 20 frames: out/title/frame_00001.png ... out/title/frame_00020.png", wrote)
+        for frame in (1, 20):
+            self.assertTrue(os.path.exists(os.path.join(self.dir.name, "out", "title", f"frame_{frame:05}.png")))
+        self.shot("studio-rendered.png")
+
 
 if __name__ == "__main__":
     if len(sys.argv) > 1:

@@ -7,6 +7,7 @@ import os
 import signal
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -154,7 +155,7 @@ class StudioChangeTest(unittest.TestCase):
                 "layer": {"text": "Ab", "font": "DejaVu Sans", "font_size": 60, "fill_color": "#f4c95d"},
                 "effect": {"DELAY_FRAMES": 1, "OPACITY": {"keyframes": [[0.0, 0], [1.0, 100]]},
                            "FILL_COLOR": "#00ff00", "IS_INIT": True}}, f)
-        self.studio = Studio(TOOL, self.scene)
+        self.studio = Studio(TOOL, self.scene, cwd=self.dir.name)
 
     def tearDown(self):
         self.studio.stop()
@@ -240,6 +241,46 @@ class StudioChangeTest(unittest.TestCase):
         self.assertTrue(json.loads(body)["message"].startswith("ravelline-render: "))
 
 
+    def render_status(self, until_ended=True):
+        deadline = time.monotonic() + 300
+        while True:
+            status = json.loads(self.studio.request("GET", "/api/render")[2])
+            if not until_ended or not status["running"] or time.monotonic() > deadline:
+                return status
+            time.sleep(0.1)
+
+    def test_the_render_button_renders_the_pages_scene_as_the_command_line_does(self):
+        self.assertEqual(self.change("layer.text", "Xy")[0], 200)
+        status, _, body = self.studio.request("POST", "/api/render")
+        self.assertEqual(status, 200, body)
+        self.assertTrue(json.loads(body)["running"])
+        status = self.render_status()
+        self.assertEqual(status["exit_code"], 0, status)
+        self.assertFalse(status["cancelled"])
+        self.assertIn("wrote 20 frames: out/title/frame_00001.png ... out/title/frame_00020.png", status["wrote"])
+        self.assertTrue(status["progress"].startswith("frame 20 of 20"), status["progress"])
+        # The page's frame is the render's, byte for byte.
+        with open(os.path.join(self.dir.name, "out", "title", "frame_00015.png"), "rb") as f:
+            written = f.read()
+        self.assertEqual(self.studio.request("GET", "/api/frame?frame=15&downsample=1")[2], written)
+
+    def test_a_render_can_be_cancelled_and_says_what_it_kept(self):
+        self.assertEqual(self.change("composition.duration", "120")[0], 200)
+        self.assertEqual(self.studio.request("POST", "/api/render")[0], 200)
+        self.assertEqual(self.studio.request("POST", "/api/render")[0], 409, "a second render started")
+        while not self.render_status(until_ended=False)["progress"]:
+            time.sleep(0.05)
+        status, _, body = self.studio.request("POST", "/api/render/cancel")
+        self.assertEqual(status, 200)
+        status = self.render_status()
+        self.assertTrue(status["cancelled"])
+        self.assertEqual(status["exit_code"], 143, status)
+        self.assertTrue(any("stopped by SIGTERM" in line for line in status["lines"]), status["lines"])
+        # Unfinished files are gone: every PNG left is whole.
+        frames = os.listdir(os.path.join(self.dir.name, "out", "title"))
+        self.assertTrue(all(name.startswith("frame_") and name.endswith(".png") for name in frames), frames)
+
+
 class StudioStopTest(unittest.TestCase):
     def test_a_stop_signal_ends_with_0_and_one_line(self):
         for sig, name in [(signal.SIGTERM, "SIGTERM"), (signal.SIGINT, "SIGINT")]:
@@ -259,5 +300,5 @@ class StudioStopTest(unittest.TestCase):
 if __name__ == "__main__":
     if len(sys.argv) > 1:
         os.environ["RAVELLINE_RENDER_TOOL"] = sys.argv.pop(1)
-        TOOL = os.environ["RAVELLINE_RENDER_TOOL"]
+        TOOL = tool_path()
     unittest.main(verbosity=2)

@@ -48,7 +48,7 @@ int StudioCommand(const StudioRequest& request, std::ostream& out, std::ostream&
       err << "ravelline-render: warning: --host " << minihost::ShownName(request.address.host)
           << ": the studio is open to every machine that reaches this address; anyone with the token can change and "
              "render the scene\n";
-    StudioScene scene(request.scene, request.module_path, request.sets);
+    StudioScene scene(request.scene, request.module_path, request.sets, request.data);
     const std::string token = NewStudioToken();
     StudioServer server(scene, request.description, request.address, token);
     server.Start();

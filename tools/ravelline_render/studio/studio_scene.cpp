@@ -91,8 +91,8 @@ Json WithKeyAt(const Json& keyframes, double time, const Json& value, double tol
 }
 
 StudioScene::StudioScene(std::optional<std::filesystem::path> scene, std::string module_path,
-                         std::vector<std::string> sets)
-    : scene_(std::move(scene)), module_path_(std::move(module_path)), sets_(std::move(sets)) {
+                         std::vector<std::string> sets, std::optional<std::filesystem::path> data)
+    : scene_(std::move(scene)), module_path_(std::move(module_path)), sets_(std::move(sets)), data_(std::move(data)) {
   if (scene_) known_text_ = ReadWholeText(*scene_);
   std::shared_ptr<SceneState> first = Build({});
   first->revision = next_revision_;
@@ -192,6 +192,16 @@ std::optional<std::string> StudioScene::Press(const std::string& target) {
   }
   Install(std::move(next));
   return std::nullopt;
+}
+
+std::vector<std::string> StudioScene::RenderArguments(const std::string& tool) const {
+  std::vector<std::string> argv{tool};
+  if (scene_) argv.push_back(scene_->string());
+  argv.insert(argv.end(), {"--module", module_path_});
+  for (const std::string& assignment : sets_) argv.insert(argv.end(), {"--set", assignment});
+  for (const auto& [target, value] : Current()->changes) argv.insert(argv.end(), {"--set", target + "=" + value});
+  if (data_) argv.insert(argv.end(), {"--data", data_->string()});
+  return argv;
 }
 
 nlohmann::json ParamUiState(const minihost::EffectInstance& effect) {

@@ -43,7 +43,8 @@ class StudioScene {
  public:
   // Reads the scene (none: the built-in demo) with the command line's `sets`
   // and sets it up. Throws as a render's set-up does.
-  StudioScene(std::optional<std::filesystem::path> scene, std::string module_path, std::vector<std::string> sets);
+  StudioScene(std::optional<std::filesystem::path> scene, std::string module_path, std::vector<std::string> sets,
+              std::optional<std::filesystem::path> data = std::nullopt);
 
   std::shared_ptr<const SceneState> Current() const;
 
@@ -61,6 +62,11 @@ class StudioScene {
   // The frame as PNG bytes. Throws InputError or RenderError with the line
   // the command line would print.
   static std::string RenderPng(const SceneState& state, const FrameShown& shown);
+
+  // The command line that renders the current state as the render button
+  // does: `tool` with the scene (or none for the demo), the module, the
+  // command line's --set values and then the page's, and --data.
+  std::vector<std::string> RenderArguments(const std::string& tool) const;
 
   // Whether the scene came from a file (the demo is read-only).
   bool has_file() const { return scene_.has_value(); }
@@ -86,6 +92,7 @@ class StudioScene {
   const std::optional<std::filesystem::path> scene_;
   const std::string module_path_;
   const std::vector<std::string> sets_;
+  const std::optional<std::filesystem::path> data_;
   std::mutex change_mutex_; // one change at a time
   mutable std::mutex current_mutex_;
   std::shared_ptr<const SceneState> current_;

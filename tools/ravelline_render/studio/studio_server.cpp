@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "minihost/time_base.h"
 #include "tools/ravelline_render/base/tool_errors.h"
 #include "tools/ravelline_render/studio/frame_cache.h"
+#include "tools/ravelline_render/studio/render_run.h"
 #include "tools/ravelline_render/studio/studio_access.h"
 #include "tools/ravelline_render/studio/studio_page.h"
 
@@ -50,6 +52,7 @@ struct StudioServer::Impl {
   std::string authority;
   httplib::Server server;
   FrameCache cache{kStudioFrameBudget};
+  RenderRun render;
   std::thread thread;
   // Looks at the scene file four times a second: an edit made elsewhere
   // shows within a second.
@@ -200,6 +203,25 @@ struct StudioServer::Impl {
       if (const auto refusal = scene.Press(body["target"])) return SendMessage(res, 422, *refusal);
       cache.KeepOnlyRevision(scene.Current()->revision);
       res.set_content(SceneJson().dump(), kJsonType);
+    });
+    server.Get("/api/render", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_content(render.Status().dump(), kJsonType);
+    });
+    server.Post("/api/render", [this](const httplib::Request&, httplib::Response& res) {
+      std::error_code ec;
+      const std::filesystem::path tool = std::filesystem::read_symlink("/proc/self/exe", ec);
+      try {
+        if (ec) throw RenderError("the render: cannot find the tool's own program");
+        if (!render.Start(scene.RenderArguments(tool.string())))
+          return SendMessage(res, 409, "a render is running already; cancel it first");
+      } catch (...) {
+        return SendMessage(res, 500, "ravelline-render: " + ReportCurrentException().message);
+      }
+      res.set_content(render.Status().dump(), kJsonType);
+    });
+    server.Post("/api/render/cancel", [this](const httplib::Request&, httplib::Response& res) {
+      render.Cancel();
+      res.set_content(render.Status().dump(), kJsonType);
     });
     server.Post("/api/change", [this](const httplib::Request& req, httplib::Response& res) { Change(req, res); });
   }

@@ -287,7 +287,7 @@ function addControl(parent, target, name, type, describe, options) {
   input.name = target;
   row.appendChild(input);
   parent.appendChild(row);
-  const control = {target, input, type, row};
+  const control = {target, input, type, row, names: options && options.names};
   if (type === 'button') {
     input.addEventListener('click', () => press(target));
   } else {
@@ -327,6 +327,17 @@ function showUiState() {
   }
 }
 
+// A popup's value as its choice's number: scene files give the number or
+// the tool's name of the choice.
+function popupNumber(control, value) {
+  if (value === undefined || value === null) return String(control.dephault);
+  if (typeof value === 'string' && control.names) {
+    const at = control.names.indexOf(value);
+    if (at >= 0) return String(at + 1);
+  }
+  return String(value);
+}
+
 function showControlValues() {
   for (const control of controls) {
     if (control.type === 'button') continue;
@@ -337,7 +348,7 @@ function showControlValues() {
     if (document.activeElement === input && control.type !== 'checkbox') continue;
     if (control.type === 'checkbox') input.checked = value === true;
     else if (control.type === 'color') input.value = typeof value === 'string' ? value.slice(0, 7) : '#ffffff';
-    else if (control.type === 'popup') input.value = value === undefined ? String(control.dephault) : String(value);
+    else if (control.type === 'popup') input.value = popupNumber(control, value);
     else if (value === undefined) input.value = control.dephault === undefined ? '' : String(control.dephault);
     else input.value = shownValue(value);
   }
@@ -465,10 +476,56 @@ async function watch() {
   }
 }
 
+// ---- The render button: the command line's render, in a process of its own
+
+function showRender(status) {
+  const running = status.running;
+  $('render').disabled = running;
+  $('cancel-render').hidden = !running;
+  $('render-progress').textContent = running
+      ? (status.progress || 'starting the render') : (status.exit_code === null ? '' :
+        status.cancelled ? 'render cancelled' : status.exit_code === 0 ? 'render done' : 'render failed');
+  const output = $('render-output');
+  output.textContent = '';
+  for (const line of status.lines) {
+    const item = document.createElement('li');
+    item.textContent = line;
+    item.className = 'error';
+    output.appendChild(item);
+  }
+  for (const line of status.wrote) {
+    const item = document.createElement('li');
+    item.textContent = line;
+    item.className = 'wrote';
+    output.appendChild(item);
+  }
+  if (running) setTimeout(followRender, 500);
+}
+
+async function followRender() {
+  const response = await api('/api/render');
+  if (response.ok) showRender(await response.json());
+}
+
+async function startRender() {
+  const response = await api('/api/render', {method: 'POST'});
+  const answer = await response.json().catch(() => ({message: 'the render was not answered'}));
+  if (!response.ok) { say(answer.message, 'error'); return; }
+  showRender(answer);
+}
+
+async function cancelRender() {
+  const response = await api('/api/render/cancel', {method: 'POST'});
+  if (response.ok) showRender(await response.json());
+}
+
 async function start() {
   wireTimeline();
   $('play').addEventListener('click', () => play(!studio.playing));
   $('save').addEventListener('click', save);
+  $('render').addEventListener('click', startRender);
+  $('cancel-render').addEventListener('click', cancelRender);
+  followRender();
   $('fit').addEventListener('change', () => $('viewer').classList.toggle('fit', $('fit').checked));
   $('viewer').classList.add('fit');
   for (const id of ['downsample', 'shown']) $(id).addEventListener('change', () => { studio.dirtyView = true; requestFrame(); });
