@@ -281,6 +281,61 @@ class StudioChangeTest(unittest.TestCase):
         self.assertTrue(all(name.startswith("frame_") and name.endswith(".png") for name in frames), frames)
 
 
+class StudioRowsTest(unittest.TestCase):
+    """--data: any row previewed with its cells applied as the batch applies them; bad cells named."""
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.scene = os.path.join(self.dir.name, "title.json")
+        with open(self.scene, "w") as f:
+            json.dump({"composition": {"width": 320, "height": 180, "frame_rate": 10, "duration": 1},
+                       "layer": {"text": "Template", "font": "DejaVu Sans", "font_size": 40}}, f)
+        self.rows = os.path.join(self.dir.name, "rows.csv")
+        with open(self.rows, "w") as f:
+            f.write("layer.text,layer.font_size,DELAY_FRAMES\nAlpha,50,1\nBeta,big,1\nGamma,30,-99\n")
+        self.studio = Studio(TOOL, self.scene, "--data", self.rows, cwd=self.dir.name)
+
+    def tearDown(self):
+        self.studio.stop()
+        self.dir.cleanup()
+
+    def pick(self, row):
+        status, _, body = self.studio.request("POST", "/api/row", body=json.dumps({"row": row}).encode())
+        return status, json.loads(body)
+
+    def test_rows_are_listed_with_their_bad_cells_named(self):
+        table = json.loads(self.studio.request("GET", "/api/rows")[2])
+        self.assertEqual(table["columns"], ["layer.text", "layer.font_size", "DELAY_FRAMES"])
+        self.assertEqual([row["cells"][0] for row in table["rows"]], ["Alpha", "Beta", "Gamma"])
+        self.assertIsNone(table["rows"][0]["problem"])
+        self.assertTrue(table["rows"][1]["problem"].startswith("ravelline-render: "))
+        self.assertIn("rows.csv: row 2 (line 3), column layer.font_size: ", table["rows"][1]["problem"])
+
+    def test_a_row_previews_as_the_batch_renders_it_and_a_bad_one_is_refused(self):
+        template = self.studio.request("GET", "/api/frame?frame=5&downsample=1")[2]
+        status, scene = self.pick(1)
+        self.assertEqual(status, 200, scene)
+        self.assertEqual((scene["row"], scene["document"]["layer"]["text"]), (1, "Alpha"))
+        alpha = self.studio.request("GET", "/api/frame?frame=5&downsample=1")[2]
+        self.assertNotEqual(alpha, template)
+        # The batch names the same bad cells in the same words.
+        import subprocess
+        run = subprocess.run([TOOL, self.scene, "--data", self.rows, "-o", "out/{layer.text}", "--video", "none",
+                              "--frames", "5", "-q"], capture_output=True, text=True, timeout=300, cwd=self.dir.name)
+        self.assertEqual(run.returncode, 2, run.stderr)  # the bad rows stop the batch before it renders
+        for row, bad_column in [(2, "layer.font_size"), (3, "DELAY_FRAMES")]:
+            with self.subTest(row=row):
+                status, answer = self.pick(row)
+                self.assertEqual(status, 422)
+                self.assertIn(f"rows.csv: row {row} (line {row + 1}), column {bad_column}: ", answer["message"])
+                self.assertIn(answer["message"].removeprefix("ravelline-render: "), run.stderr)
+        scene = json.loads(self.studio.request("GET", "/api/scene")[2])
+        self.assertEqual(scene["row"], 1, "a refused row replaced the last good one")
+        self.assertEqual(self.studio.request("GET", "/api/frame?frame=5&downsample=1")[2], alpha)
+        status, scene = self.pick(0)
+        self.assertEqual((status, scene["row"], scene["document"]["layer"]["text"]), (200, 0, "Template"))
+
+
 class StudioStopTest(unittest.TestCase):
     def test_a_stop_signal_ends_with_0_and_one_line(self):
         for sig, name in [(signal.SIGTERM, "SIGTERM"), (signal.SIGINT, "SIGINT")]:

@@ -10,6 +10,7 @@
 #include "tools/ravelline_render/base/tool_errors.h"
 #include "tools/ravelline_render/output/message_writer.h"
 #include "tools/ravelline_render/output/png_output.h"
+#include "tools/ravelline_render/run/batch_job.h"
 #include "tools/ravelline_render/run/cores.h"
 #include "tools/ravelline_render/run/host_setup.h"
 #include "tools/ravelline_render/run/render_job.h"
@@ -94,7 +95,11 @@ StudioScene::StudioScene(std::optional<std::filesystem::path> scene, std::string
                          std::vector<std::string> sets, std::optional<std::filesystem::path> data)
     : scene_(std::move(scene)), module_path_(std::move(module_path)), sets_(std::move(sets)), data_(std::move(data)) {
   if (scene_) known_text_ = ReadWholeText(*scene_);
-  std::shared_ptr<SceneState> first = Build({});
+  if (data_) {
+    known_data_ = ReadWholeText(*data_);
+    table_ = std::make_shared<const DataTable>(LoadDataFile(*data_));
+  }
+  std::shared_ptr<SceneState> first = Build({}, 0);
   first->revision = next_revision_;
   current_ = std::move(first);
 }
@@ -104,7 +109,7 @@ std::shared_ptr<const SceneState> StudioScene::Current() const {
   return current_;
 }
 
-std::shared_ptr<SceneState> StudioScene::Build(std::vector<std::pair<std::string, std::string>> changes,
+std::shared_ptr<SceneState> StudioScene::Build(std::vector<std::pair<std::string, std::string>> changes, size_t row,
                                                const std::optional<std::string>& press) const {
   auto state = std::make_shared<SceneState>();
   state->document = ReadStudioDocument(scene_);
@@ -119,6 +124,10 @@ std::shared_ptr<SceneState> StudioScene::Build(std::vector<std::pair<std::string
     }
   }
   state->changes = std::move(changes);
+  if (row > 0 && table_ != nullptr && row <= table_->rows.size()) {
+    state->document = RowSceneDocument(state->document, *table_, table_->rows[row - 1]);
+    state->row = row;
+  }
   std::ostringstream said;
   {
     MessageWriter notes(said);
@@ -155,7 +164,7 @@ std::optional<std::string> StudioScene::Change(const std::string& target, const 
   changes.emplace_back(target, stored);
   std::shared_ptr<SceneState> next;
   try {
-    next = Build(std::move(changes));
+    next = Build(std::move(changes), before->row);
   } catch (...) {
     return "ravelline-render: " + ReportCurrentException().message;
   }
@@ -177,7 +186,7 @@ std::optional<std::string> StudioScene::Press(const std::string& target) {
            " from the command line: --press-button LAYER." + ShownText(target);
   std::shared_ptr<SceneState> next;
   try {
-    next = Build(before->changes, target);
+    next = Build(before->changes, before->row, target);
   } catch (...) {
     return "ravelline-render: " + ReportCurrentException().message;
   }
@@ -192,6 +201,48 @@ std::optional<std::string> StudioScene::Press(const std::string& target) {
   }
   Install(std::move(next));
   return std::nullopt;
+}
+
+std::optional<std::string> StudioScene::PreviewRow(size_t row) {
+  const std::lock_guard lock(change_mutex_);
+  if (table_ == nullptr) return "ravelline-render: rows are for a studio started with --data";
+  if (row > table_->rows.size())
+    return "ravelline-render: " + table_->source + " has " + std::to_string(table_->rows.size()) + " rows";
+  try {
+    Install(Build(Current()->changes, row));
+  } catch (...) {
+    return "ravelline-render: " + ReportCurrentException().message;
+  }
+  return std::nullopt;
+}
+
+nlohmann::json StudioScene::RowsJson() const {
+  std::shared_ptr<const DataTable> table;
+  std::shared_ptr<const SceneState> state = Current();
+  {
+    const std::lock_guard lock(current_mutex_);
+    table = table_;
+  }
+  if (table == nullptr) return nullptr;
+  // The template as the page has it; each row's cells on top of it, read as
+  // the batch reads them (the module's checks wait for the row's preview).
+  SceneDocument base = ReadStudioDocument(scene_);
+  for (const std::string& assignment : sets_) ApplyOverride(base, assignment);
+  for (const auto& [target, value_text] : state->changes) ApplyOverride(base, target + "=" + value_text);
+  nlohmann::json rows = nlohmann::json::array();
+  for (const DataRow& row : table->rows) {
+    nlohmann::json cells = nlohmann::json::array();
+    for (const auto& cell : row.cells) cells.push_back(CellText(cell));
+    nlohmann::json problem = nullptr;
+    try {
+      const SceneDocument document = RowSceneDocument(base, *table, row);
+      WithSceneSource(document, [&] { return ReadSceneSetup(document.json, document.dir); });
+    } catch (...) {
+      problem = "ravelline-render: " + ReportCurrentException().message;
+    }
+    rows.push_back({{"number", row.number}, {"place", RowPlace(*table, row)}, {"cells", cells}, {"problem", problem}});
+  }
+  return {{"source", table->source}, {"columns", table->columns}, {"rows", rows}};
 }
 
 std::vector<std::string> StudioScene::RenderArguments(const std::string& tool) const {
@@ -218,7 +269,9 @@ nlohmann::json ParamUiState(const minihost::EffectInstance& effect) {
 
 std::filesystem::path StudioScene::Save(const std::string& demo_name) {
   const std::lock_guard lock(change_mutex_);
-  const std::shared_ptr<const SceneState> state = Current();
+  std::shared_ptr<const SceneState> state = Current();
+  // A row previewed is not the template's: the template is saved.
+  if (state->row != 0) state = Build(state->changes, 0);
   const std::string text = SceneText(ProjectSceneJson(state->host->project()));
   if (!scene_) {
     const std::filesystem::path name(demo_name);
@@ -237,7 +290,7 @@ std::filesystem::path StudioScene::Save(const std::string& demo_name) {
     disk_message_.clear();
   }
   try {
-    Install(Build({}));
+    Install(Build({}, Current()->row));
   } catch (...) {
     // The file holds what the page showed; a state that cannot be read back
     // from it keeps the one on screen.
@@ -246,13 +299,21 @@ std::filesystem::path StudioScene::Save(const std::string& demo_name) {
 }
 
 bool StudioScene::ReloadIfChanged() {
-  if (!scene_) return false;
+  if (!scene_ && !data_) return false;
   const std::lock_guard lock(change_mutex_);
-  const std::optional<std::string> on_disk = ReadWholeText(*scene_);
-  if (on_disk == known_text_) return false;
+  const std::optional<std::string> on_disk = scene_ ? ReadWholeText(*scene_) : std::nullopt;
+  const std::optional<std::string> data_on_disk = data_ ? ReadWholeText(*data_) : std::nullopt;
+  if (on_disk == known_text_ && data_on_disk == known_data_) return false;
   known_text_ = on_disk;
   try {
-    Install(Build(Current()->changes));
+    if (data_on_disk != known_data_) {
+      known_data_ = data_on_disk;
+      auto table = std::make_shared<const DataTable>(LoadDataFile(*data_));
+      const std::lock_guard current_lock(current_mutex_);
+      table_ = std::move(table);
+    }
+    const std::shared_ptr<const SceneState> before = Current();
+    Install(Build(before->changes, table_ != nullptr && before->row <= table_->rows.size() ? before->row : 0));
     const std::lock_guard current_lock(current_mutex_);
     disk_message_.clear();
   } catch (...) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "minihost/host.h"
+#include "tools/ravelline_render/scene/data_rows.h"
 #include "tools/ravelline_render/scene/scene_document.h"
 #include "tools/ravelline_render/scene/scene_project.h"
 
@@ -30,6 +31,7 @@ struct SceneState {
   // The page's values that are not in the file, in the order they were made:
   // target ("OPACITY", "layer.text") and the value as typed.
   std::vector<std::pair<std::string, std::string>> changes;
+  size_t row = 0; // with --data: the row previewed (from 1); 0: the template
 };
 
 // What a frame shows: the composited frame, or a layer's effect output.
@@ -68,6 +70,15 @@ class StudioScene {
   // command line's --set values and then the page's, and --data.
   std::vector<std::string> RenderArguments(const std::string& tool) const;
 
+  // With --data: previews row `row` (from 1; 0: the template alone) with
+  // its cells applied as the batch applies them. Returns the refusal's line
+  // (the row's bad cell named), or none.
+  std::optional<std::string> PreviewRow(size_t row);
+  // The data file's rows for the picker: {"source", "columns", "rows": [{
+  // "number", "place", "cells", "problem"}]}, a row's problem being the line
+  // its first bad cell gives (null for a good row); null without --data.
+  nlohmann::json RowsJson() const;
+
   // Whether the scene came from a file (the demo is read-only).
   bool has_file() const { return scene_.has_value(); }
 
@@ -85,7 +96,7 @@ class StudioScene {
   std::string disk_message() const;
 
  private:
-  std::shared_ptr<SceneState> Build(std::vector<std::pair<std::string, std::string>> changes,
+  std::shared_ptr<SceneState> Build(std::vector<std::pair<std::string, std::string>> changes, size_t row,
                                     const std::optional<std::string>& press = std::nullopt) const;
   void Install(std::shared_ptr<SceneState> next);
 
@@ -97,7 +108,9 @@ class StudioScene {
   mutable std::mutex current_mutex_;
   std::shared_ptr<const SceneState> current_;
   long next_revision_ = 1;
-  std::optional<std::string> known_text_; // the file's text when it was loaded or saved
+  std::optional<std::string> known_text_;  // the file's text when it was loaded or saved
+  std::optional<std::string> known_data_;  // the data file's
+  std::shared_ptr<const DataTable> table_; // the data file's rows; null without --data
   std::string disk_message_;
 };
 

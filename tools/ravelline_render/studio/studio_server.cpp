@@ -105,6 +105,7 @@ struct StudioServer::Impl {
             {"messages", state->messages},
             {"disk_message", scene.disk_message()},
             {"changes", changes},
+            {"row", state->row},
             {"document", state->document.json},
             {"description", description}};
   }
@@ -201,6 +202,17 @@ struct StudioServer::Impl {
       if (!body.is_object() || !body.contains("target") || !body["target"].is_string())
         return SendMessage(res, 400, "expected {\"target\": ID}");
       if (const auto refusal = scene.Press(body["target"])) return SendMessage(res, 422, *refusal);
+      cache.KeepOnlyRevision(scene.Current()->revision);
+      res.set_content(SceneJson().dump(), kJsonType);
+    });
+    server.Get("/api/rows", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_content(scene.RowsJson().dump(), kJsonType);
+    });
+    server.Post("/api/row", [this](const httplib::Request& req, httplib::Response& res) {
+      const nlohmann::json body = nlohmann::json::parse(req.body, nullptr, false);
+      if (!body.is_object() || !body.contains("row") || !body["row"].is_number_unsigned())
+        return SendMessage(res, 400, "expected {\"row\": N}, 0 for the template");
+      if (const auto refusal = scene.PreviewRow(body["row"].get<size_t>())) return SendMessage(res, 422, *refusal);
       cache.KeepOnlyRevision(scene.Current()->revision);
       res.set_content(SceneJson().dump(), kJsonType);
     });

@@ -476,6 +476,39 @@ async function watch() {
   }
 }
 
+// ---- --data: a row picker; a row's cells apply as the batch applies them
+
+async function loadRows() {
+  const response = await api('/api/rows');
+  if (!response.ok) return;
+  const table = await response.json();
+  if (!table) return;
+  $('row-picker').hidden = false;
+  const select = $('row');
+  select.length = 1;
+  for (const row of table.rows) {
+    const option = document.createElement('option');
+    option.value = String(row.number);
+    option.textContent = (row.problem ? '⚠ ' : '') + row.number + ': ' + row.cells.filter((c) => c).join(' · ').slice(0, 60);
+    option.title = row.problem || row.place;
+    select.appendChild(option);
+    if (row.problem) say(row.problem, 'warning');
+  }
+  select.value = String(studio.scene.row || 0);
+}
+
+async function pickRow() {
+  const body = JSON.stringify({row: Number($('row').value)});
+  const response = await api('/api/row', {method: 'POST', headers: {'Content-Type': 'application/json'}, body: body});
+  const answer = await response.json().catch(() => ({message: 'the row was not answered'}));
+  if (!response.ok) {
+    say(answer.message, 'error');
+    $('row').value = String(studio.scene.row || 0); // the last good row stays
+    return;
+  }
+  takeScene(answer);
+}
+
 // ---- The render button: the command line's render, in a process of its own
 
 function showRender(status) {
@@ -524,6 +557,7 @@ async function start() {
   $('play').addEventListener('click', () => play(!studio.playing));
   $('save').addEventListener('click', save);
   $('render').addEventListener('click', startRender);
+  $('row').addEventListener('change', pickRow);
   $('cancel-render').addEventListener('click', cancelRender);
   followRender();
   $('fit').addEventListener('change', () => $('viewer').classList.toggle('fit', $('fit').checked));
@@ -535,6 +569,7 @@ async function start() {
     return;
   }
   takeScene(await response.json());
+  loadRows();
   setTimeout(watch, 400);
 }
 
