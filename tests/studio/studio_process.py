@@ -51,16 +51,16 @@ class Studio:
                 conn.sendall(data)
             except (BrokenPipeError, ConnectionResetError):
                 pass  # refused before all of it was read
-            chunks = []
-            while True:
+            answer = b""
+            while not whole_response(answer):
                 try:
                     chunk = conn.recv(65536)
                 except (ConnectionResetError, TimeoutError, socket.timeout):
                     break
                 if not chunk:
                     break
-                chunks.append(chunk)
-        return b"".join(chunks)
+                answer += chunk
+        return answer
 
     def request(self, method, path, headers=None, body=b"", host=None, cookie=True):
         """One HTTP/1.1 request; returns (status, headers dict in lower case, body bytes)."""
@@ -74,6 +74,20 @@ class Studio:
             lines.append(f"Content-Length: {len(body)}")
         answer = self.raw(("\r\n".join(lines) + "\r\n\r\n").encode() + body)
         return parse_response(answer)
+
+
+def whole_response(answer):
+    """Whether `answer` holds a whole response: its head and the body its Content-Length says."""
+    head, found, body = answer.partition(b"\r\n\r\n")
+    if not found:
+        return False
+    for line in head.split(b"\r\n")[1:]:
+        name, _, value = line.partition(b":")
+        if name.strip().lower() == b"content-length":
+            return len(body) >= int(value.strip())
+        if name.strip().lower() == b"transfer-encoding":
+            return body.endswith(b"0\r\n\r\n")
+    return False  # read to the end
 
 
 def parse_response(answer):

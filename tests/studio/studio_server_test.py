@@ -135,6 +135,28 @@ class StudioServerTest(unittest.TestCase):
             with self.subTest(query=query):
                 self.assertEqual(self.studio.request("GET", "/api/frame?" + query)[0], 400)
 
+    def test_the_effects_own_output_and_a_missing_layer(self):
+        comp = self.studio.request("GET", "/api/frame?frame=45&downsample=4")[2]
+        status, _, effect = self.studio.request("GET", "/api/frame?frame=45&downsample=4&layer=%40effect")
+        self.assertEqual(status, 200)
+        self.assertEqual(effect[25], 6, "the effect's output has alpha: an RGBA PNG")
+        self.assertNotEqual(effect, comp)
+        status, _, body = self.studio.request("GET", "/api/frame?frame=45&downsample=4&layer=Nope")
+        self.assertEqual(status, 422)
+        self.assertIn("--output layer:", json.loads(body)["message"])
+
+    def test_playback_renders_ahead_into_the_cache(self):
+        self.studio.request("GET", "/api/frame?frame=60&downsample=4&ahead=1")
+        scene = lambda: json.loads(self.studio.request("GET", "/api/scene")[2])  # noqa: E731
+        before = scene()["cached_frames"]
+        deadline = time.monotonic() + 300
+        while scene()["cached_frames"] < before + 8 and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.assertGreaterEqual(scene()["cached_frames"], before + 8)
+        # The frames ahead are those the page asks for next: the same bytes.
+        ahead = self.studio.request("GET", "/api/frame?frame=61&downsample=4")[2]
+        self.assertEqual(ahead, self.studio.request("GET", "/api/frame?frame=61&downsample=4")[2])
+
     def test_frames_differ_along_the_timeline_and_come_back_the_same(self):
         first = self.studio.request("GET", "/api/frame?frame=5&downsample=4")[2]
         later = self.studio.request("GET", "/api/frame?frame=40&downsample=4")[2]

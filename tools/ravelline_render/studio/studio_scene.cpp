@@ -335,7 +335,7 @@ std::string StudioScene::RenderPng(const SceneState& state, const FrameShown& sh
   minihost::FrameResult result = RenderSceneFrame(host, state.document, shown.frame, shown.downsample, kept);
   CheckCommand("the render of frame " + std::to_string(shown.frame), result.err, result.return_msg);
   const std::vector<std::uint8_t> png =
-      EncodePng((shown.layer.empty() ? *result.comp_frame : *result.layer_output).View());
+      EncodePng((shown.layer.empty() && !shown.effect_output ? *result.comp_frame : *result.layer_output).View());
   return std::string(png.begin(), png.end());
 }
 

@@ -36,9 +36,10 @@ struct SceneState {
 
 // What a frame shows: the composited frame, or a layer's effect output.
 struct FrameShown {
-  int frame = 1;      // from 1
-  int downsample = 1; // 1, 2 or 4
-  std::string layer;  // "": the composited frame; a name: that layer's effect output
+  int frame = 1;              // from 1
+  int downsample = 1;         // 1, 2 or 4
+  std::string layer;          // "": the composited frame; a name: that layer's effect output
+  bool effect_output = false; // with no layer named: the default layer's effect output (--output layer)
 };
 
 class StudioScene {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include "minihost/text/font.h"
 #include "minihost/time_base.h"
 #include "tools/ravelline_render/base/tool_errors.h"
 #include "tools/ravelline_render/studio/frame_cache.h"
@@ -20,6 +21,15 @@ namespace ravelline_render {
 namespace {
 
 constexpr const char* kJsonType = "application/json";
+// The frames playback renders ahead of the one the page asked for.
+constexpr int kFramesAhead = 8;
+// The page's name for the effect's own output (--output layer).
+constexpr const char* kEffectOutput = "@effect";
+
+// What a frame shows, as the cache names it.
+std::string ShownKey(const FrameShown& shown) {
+  return shown.effect_output ? "layer" : shown.layer.empty() ? "comp" : "layer:" + shown.layer;
+}
 
 void SendMessage(httplib::Response& res, int status, const std::string& message) {
   res.status = status;
@@ -60,6 +70,51 @@ struct StudioServer::Impl {
   std::mutex watch_mutex;
   std::condition_variable watch_wake;
   bool stopping = false;
+  // Playback renders ahead on a thread of its own: the frames after the one
+  // the page asked for go into the cache while the page shows it. A newer
+  // request replaces the frames still to do.
+  std::thread ahead_thread;
+  std::shared_ptr<const SceneState> ahead_state; // under watch_mutex
+  FrameShown ahead_from;
+  long ahead_request = 0;
+  const std::vector<std::string> fonts = InstalledFonts();
+
+  static std::vector<std::string> InstalledFonts() {
+    try {
+      return minihost::InstalledFontFamilies();
+    } catch (const std::exception&) {
+      return {};
+    }
+  }
+
+  void RenderAhead() {
+    std::unique_lock lock(watch_mutex);
+    long done_request = 0;
+    while (true) {
+      watch_wake.wait(lock, [&] { return stopping || ahead_request != done_request; });
+      if (stopping) return;
+      done_request = ahead_request;
+      const std::shared_ptr<const SceneState> state = ahead_state;
+      FrameShown shown = ahead_from;
+      lock.unlock();
+      const int frames = minihost::FrameCount(state->setup.comp);
+      for (int k = 0; k < kFramesAhead; ++k) {
+        shown.frame = shown.frame % frames + 1; // past the last frame: the first, as a loop plays
+        {
+          const std::lock_guard check(watch_mutex);
+          if (stopping || ahead_request != done_request) break;
+        }
+        const FrameKey key{state->revision, shown.frame, shown.downsample, ShownKey(shown)};
+        if (cache.Find(key) != nullptr) continue;
+        try {
+          cache.Keep(key, std::make_shared<const std::string>(StudioScene::RenderPng(*state, shown)));
+        } catch (...) {
+          break; // the page's own request for the frame says why
+        }
+      }
+      lock.lock();
+    }
+  }
 
   void Watch() {
     std::unique_lock lock(watch_mutex);
@@ -101,6 +156,8 @@ struct StudioServer::Impl {
             {"width", comp.width},
             {"height", comp.height},
             {"layers", layers},
+            {"fonts", fonts},
+            {"cached_frames", cache.frames()},
             {"ui", ParamUiState(state->host->project().effect())},
             {"messages", state->messages},
             {"disk_message", scene.disk_message()},
@@ -118,7 +175,11 @@ struct StudioServer::Impl {
     if (!frame || !downsample || *downsample == 3)
       return SendMessage(res, 400, "expected frame=1 to " + std::to_string(frames) + " and downsample=1, 2 or 4");
     FrameShown shown{*frame, *downsample, req.has_param("layer") ? req.get_param_value("layer") : ""};
-    const FrameKey key{state->revision, shown.frame, shown.downsample, shown.layer};
+    if (shown.layer == kEffectOutput) {
+      shown.effect_output = true;
+      shown.layer.clear();
+    }
+    const FrameKey key{state->revision, shown.frame, shown.downsample, ShownKey(shown)};
     FrameBytes png = cache.Find(key);
     if (png == nullptr) {
       try {
@@ -127,6 +188,15 @@ struct StudioServer::Impl {
         return SendMessage(res, 422, "ravelline-render: " + ReportCurrentException().message);
       }
       cache.Keep(key, png);
+    }
+    if (req.has_param("ahead")) {
+      {
+        const std::lock_guard lock(watch_mutex);
+        ahead_state = state;
+        ahead_from = shown;
+        ++ahead_request;
+      }
+      watch_wake.notify_all();
     }
     res.set_header("X-Revision", std::to_string(state->revision));
     res.set_header("Cache-Control", "private, max-age=3600");
@@ -259,6 +329,7 @@ int StudioServer::port() const { return impl_->port; }
 void StudioServer::Start() {
   impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
   if (impl_->scene.has_file()) impl_->watcher = std::thread([this] { impl_->Watch(); });
+  impl_->ahead_thread = std::thread([this] { impl_->RenderAhead(); });
   // Serving before Start returns, so that a Stop right after it finds a
   // server to stop.
   while (!impl_->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -271,6 +342,7 @@ void StudioServer::Stop() {
   }
   impl_->watch_wake.notify_all();
   if (impl_->watcher.joinable()) impl_->watcher.join();
+  if (impl_->ahead_thread.joinable()) impl_->ahead_thread.join();
   impl_->server.stop();
   if (impl_->thread.joinable()) impl_->thread.join();
 }

@@ -47,6 +47,7 @@ function frameUrl(frame) {
   const params = new URLSearchParams({frame: String(frame), downsample: $('downsample').value,
                                       revision: String(studio.scene.revision)});
   if ($('shown').value) params.set('layer', $('shown').value);
+  if (studio.playing) params.set('ahead', '1'); // the server renders the next frames meanwhile
   return '/api/frame?' + params.toString();
 }
 
@@ -413,6 +414,16 @@ function buildLayerControls() {
     return;
   }
   for (const [key, name, type] of kLayerControls) addControl(root, 'layer.' + key, name, type, key, {});
+  // The installed families, offered as the font is typed.
+  const families = document.createElement('datalist');
+  families.id = 'font-families';
+  for (const family of studio.scene.fonts || []) {
+    const option = document.createElement('option');
+    option.value = family;
+    families.appendChild(option);
+  }
+  root.appendChild(families);
+  document.querySelector('.control[data-target="layer.font"] input').setAttribute('list', 'font-families');
 }
 
 function takeScene(scene) {
