@@ -9,7 +9,7 @@ import socket
 import subprocess
 import time
 
-LINE = re.compile(r"^studio: http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]{64})$")
+LINE = re.compile(r"^studio: http://([0-9.]+):(\d+)/\?token=([0-9a-f]{64})$")
 
 
 class Studio:
@@ -21,9 +21,10 @@ class Studio:
         if not match:
             err = self.process.stderr.read() if self.process.poll() is not None else ""
             raise AssertionError(f"unexpected first line {self.first_line!r}; stderr: {err!r}")
-        self.port = int(match.group(1))
-        self.token = match.group(2)
-        self.authority = f"127.0.0.1:{self.port}"
+        self.address = match.group(1)
+        self.port = int(match.group(2))
+        self.token = match.group(3)
+        self.authority = f"{self.address}:{self.port}"
         self.url = f"http://{self.authority}/?token={self.token}"
         self.cookie = f"ravelline_studio_{self.port}={self.token}"
 
@@ -46,7 +47,7 @@ class Studio:
 
     def raw(self, data, timeout=60):
         """Sends raw bytes on a fresh connection; returns everything the server answered."""
-        with socket.create_connection(("127.0.0.1", self.port), timeout=timeout) as conn:
+        with socket.create_connection((self.address, self.port), timeout=timeout) as conn:
             try:
                 conn.sendall(data)
             except (BrokenPipeError, ConnectionResetError):

@@ -358,7 +358,7 @@ class StudioRowsTest(unittest.TestCase):
         self.assertEqual((status, scene["row"], scene["document"]["layer"]["text"]), (200, 0, "Template"))
 
 
-class StudioStopTest(unittest.TestCase):
+class StudioCommandTest(unittest.TestCase):
     def test_a_stop_signal_ends_with_0_and_one_line(self):
         for sig, name in [(signal.SIGTERM, "SIGTERM"), (signal.SIGINT, "SIGINT")]:
             with self.subTest(signal=name):
@@ -366,6 +366,45 @@ class StudioStopTest(unittest.TestCase):
                 code, out, err = studio.stop(sig)
                 self.assertEqual(code, 0, err)
                 self.assertEqual(out, f"studio: stopped by {name}\n")
+
+    def test_it_listens_on_loopback_alone_unless_told_and_warns_then(self):
+        import socket
+        studio = Studio(TOOL)
+        try:
+            self.assertEqual(studio.address, "127.0.0.1")
+            with self.assertRaises(OSError):
+                socket.create_connection(("127.0.0.2", studio.port), timeout=10).close()
+        finally:
+            studio.stop()
+        other = Studio(TOOL, "--host", "127.0.0.2")
+        try:
+            self.assertEqual(other.address, "127.0.0.2")
+            self.assertEqual(other.request("GET", "/api/scene")[0], 200)
+            self.assertEqual(other.request("GET", "/api/scene", host=f"127.0.0.1:{other.port}")[0], 421)
+        finally:
+            code, _, err = other.stop()
+        self.assertEqual(code, 0)
+        self.assertIn("ravelline-render: warning: --host 127.0.0.2: the studio is open to every machine", err)
+
+    def test_the_demo_is_saved_only_under_a_plain_file_name(self):
+        with tempfile.TemporaryDirectory() as folder:
+            studio = Studio(TOOL, cwd=folder)
+            try:
+                for name in ["", "../escape.json", "sub/title.json", "/tmp/title.json", "title.txt", ".hidden.json"]:
+                    with self.subTest(name=name):
+                        status, _, body = studio.request("POST", "/api/save", body=json.dumps({"name": name}).encode())
+                        self.assertEqual(status, 409)
+                        self.assertIn("the built-in demo is read-only", json.loads(body)["message"])
+                self.assertEqual(os.listdir(folder), [])
+                status, _, body = studio.request("POST", "/api/save", body=b'{"name": "copy.json"}')
+                self.assertEqual((status, json.loads(body)["message"]), (200, "wrote copy.json"))
+                with open(os.path.join(folder, "copy.json")) as f:
+                    self.assertEqual(json.load(f)["layer"]["text"], "Ravelline")
+                # A second save would overwrite a file the studio never read: refused.
+                status, _, _ = studio.request("POST", "/api/save", body=b'{"name": "copy.json"}')
+                self.assertEqual(status, 409)
+            finally:
+                studio.stop()
 
     def test_the_studio_options_need_studio(self):
         import subprocess
