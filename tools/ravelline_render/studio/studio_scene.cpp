@@ -194,10 +194,11 @@ std::optional<std::string> StudioScene::Press(const std::string& target) {
   // after it keep it.
   const nlohmann::ordered_json was = EffectValuesJson(before->host->project().effect());
   const nlohmann::ordered_json now = EffectValuesJson(next->host->project().effect());
-  for (const auto& [id, value] : now.items()) {
-    if (was.contains(id) && was[id] == value) continue;
+  for (const auto& item : now.items()) {
+    const std::string& id = item.key();
+    if (was.contains(id) && was[id] == item.value()) continue;
     std::erase_if(next->changes, [&](const auto& change) { return change.first == id; });
-    next->changes.emplace_back(id, value.dump());
+    next->changes.emplace_back(id, item.value().dump());
   }
   Install(std::move(next));
   return std::nullopt;
