@@ -227,7 +227,7 @@ class StudioChangeTest(unittest.TestCase):
 
     def ui_of(self, scene):
         names = {p["index"]: p["identifier"] for p in scene["description"]["parameters"]}
-        return {names[p["index"]]: p for p in scene["ui"]}
+        return {names[p["index"]]: p for p in scene["instances"][0]["ui"]}
 
     def test_the_modules_ui_rules_follow_its_values(self):
         scene = json.loads(self.studio.request("GET", "/api/scene")[2])
@@ -356,6 +356,29 @@ class StudioRowsTest(unittest.TestCase):
         self.assertEqual(self.studio.request("GET", "/api/frame?frame=5&downsample=1")[2], alpha)
         status, scene = self.pick(0)
         self.assertEqual((status, scene["row"], scene["document"]["layer"]["text"]), (200, 0, "Template"))
+
+
+class StudioLayersTest(unittest.TestCase):
+    """A scene of layers: each layer's first instance, edited as NAME.ID."""
+
+    def test_each_layers_instance_is_listed_and_changed_by_its_name(self):
+        source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples", "lower_third.json")
+        studio = Studio(TOOL, os.path.abspath(source))
+        try:
+            scene = json.loads(studio.request("GET", "/api/scene")[2])
+            self.assertEqual([(i["layer"], i["prefix"]) for i in scene["instances"]],
+                             [("title", "title."), ("subtitle", "subtitle.")])
+            status, _, body = studio.request("POST", "/api/change",
+                                             body=b'{"target": "subtitle.DELAY_FRAMES", "value": "5"}')
+            scene = json.loads(body)
+            self.assertEqual(status, 200, scene)
+            self.assertEqual(scene["instances"][1]["values"]["DELAY_FRAMES"], 5)
+            self.assertNotEqual(scene["instances"][0]["values"].get("DELAY_FRAMES"), 5)
+            status, _, body = studio.request("POST", "/api/change", body=b'{"target": "DELAY_FRAMES", "value": "5"}')
+            self.assertEqual(status, 422)
+            self.assertIn("a scene of layers names the layer", json.loads(body)["message"])
+        finally:
+            studio.stop()
 
 
 class StudioCommandTest(unittest.TestCase):

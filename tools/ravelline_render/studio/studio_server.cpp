@@ -140,6 +140,33 @@ struct StudioServer::Impl {
     return httplib::Server::HandlerResponse::Handled;
   }
 
+  // The effect instances the page edits: a one-layer scene's, or the first
+  // of each layer of the main composition (a --set of NAME.ID reaches it),
+  // each with its values in the document and its UI state in the host.
+  static nlohmann::json InstancesJson(const SceneState& state) {
+    nlohmann::json instances = nlohmann::json::array();
+    const nlohmann::json& document = state.document.json;
+    if (!state.setup.layered) {
+      instances.push_back({{"layer", ""},
+                           {"prefix", ""},
+                           {"values", document.value("effect", nlohmann::json::object())},
+                           {"ui", ParamUiState(state.host->project().effect())}});
+      return instances;
+    }
+    const std::vector<minihost::Layer>& layers = state.host->project().comp.layers;
+    const nlohmann::json& listed = document["layers"];
+    for (size_t i = 0; i < layers.size() && i < listed.size(); ++i) {
+      if (layers[i].effects.empty() || layers[i].name.empty()) continue;
+      const nlohmann::json& effects = listed[i].value("effects", nlohmann::json::array());
+      instances.push_back({{"layer", layers[i].name},
+                           {"prefix", layers[i].name + "."},
+                           {"values", effects.empty() ? nlohmann::json::object() : effects[0]},
+                           {"ui", ParamUiState(layers[i].effects.front())},
+                           {"more", layers[i].effects.size() - 1}});
+    }
+    return instances;
+  }
+
   nlohmann::json SceneJson() const {
     const std::shared_ptr<const SceneState> state = scene.Current();
     const minihost::Composition& comp = state->setup.comp;
@@ -158,7 +185,7 @@ struct StudioServer::Impl {
             {"layers", layers},
             {"fonts", fonts},
             {"cached_frames", cache.frames()},
-            {"ui", ParamUiState(state->host->project().effect())},
+            {"instances", InstancesJson(*state)},
             {"messages", state->messages},
             {"disk_message", scene.disk_message()},
             {"changes", changes},

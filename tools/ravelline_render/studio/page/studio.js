@@ -192,9 +192,11 @@ function isKeyed(value) {
   return value !== null && typeof value === 'object' && !Array.isArray(value) && Array.isArray(value.keyframes);
 }
 
-function effectValues() {
-  const doc = studio.scene.document;
-  return (doc && doc.effect) || {};
+// The values of the instance whose controls use `prefix` ("" for a one-layer
+// scene's, "NAME." for a layer's first instance).
+function effectValues(prefix) {
+  const instance = (studio.scene.instances || []).find((i) => i.prefix === (prefix || ''));
+  return (instance && instance.values) || {};
 }
 
 function layerValues() {
@@ -204,7 +206,9 @@ function layerValues() {
 
 function keyedValues() {
   const keyed = [];
-  for (const [id, value] of Object.entries(effectValues())) if (isKeyed(value)) keyed.push([id, value]);
+  for (const instance of studio.scene.instances || []) {
+    for (const [id, value] of Object.entries(instance.values)) if (isKeyed(value)) keyed.push([instance.prefix + id, value]);
+  }
   for (const [key, value] of Object.entries(layerValues())) if (isKeyed(value)) keyed.push(['layer.' + key, value]);
   return keyed;
 }
@@ -307,23 +311,27 @@ function readControl(control) {
   return input.value;
 }
 
-function valueOf(target) {
-  if (target.startsWith('layer.')) return layerValues()[target.slice(6)];
-  return effectValues()[target];
+function valueOf(target, prefix, layerName) {
+  if (layerName !== undefined) {
+    const layer = (studio.scene.document.layers || []).find((l) => l.name === layerName) || {};
+    return layer[target.slice(layerName.length + 1)];
+  }
+  if (prefix === undefined && target.startsWith('layer.')) return layerValues()[target.slice(6)];
+  return effectValues(prefix)[target.slice((prefix || '').length)];
 }
 
 // The module's UI rules, as its last UI update left them.
 function showUiState() {
-  const state = new Map((studio.scene.ui || []).map((p) => [p.index, p]));
+  const states = new Map((studio.scene.instances || []).map((i) => [i.prefix, new Map(i.ui.map((p) => [p.index, p]))]));
   for (const control of controls) {
     if (control.index === undefined) continue;
-    const ui = state.get(control.index) || {};
+    const ui = (states.get(control.prefix) || new Map()).get(control.index) || {};
     control.row.hidden = !!ui.hidden;
     control.row.classList.toggle('disabled', !!ui.disabled);
     control.input.disabled = !!ui.disabled;
   }
   for (const set of document.querySelectorAll('#effect-controls fieldset')) {
-    const ui = state.get(Number(set.dataset.index)) || {};
+    const ui = (states.get(set.dataset.prefix) || new Map()).get(Number(set.dataset.index)) || {};
     set.hidden = !!ui.hidden;
   }
 }
@@ -342,7 +350,7 @@ function popupNumber(control, value) {
 function showControlValues() {
   for (const control of controls) {
     if (control.type === 'button') continue;
-    const raw = valueOf(control.target);
+    const raw = valueOf(control.target, control.prefix, control.layerName);
     const value = valueNow(raw);
     control.row.classList.toggle('keyed', isKeyed(raw));
     const input = control.input;
@@ -361,15 +369,31 @@ function colourText(c) {
 }
 
 function buildEffectControls(description) {
-  const root = $('effect-controls');
-  root.textContent = '';
+  const pane = $('effect-controls');
+  pane.textContent = '';
+  for (const instance of studio.scene.instances || []) {
+    let root = pane;
+    if (instance.prefix) {
+      const heading = document.createElement('h3');
+      heading.textContent = 'layer ' + instance.layer +
+          (instance.more ? ' (its first instance; ' + instance.more + ' more are edited in the file)' : '');
+      pane.appendChild(heading);
+      root = document.createElement('div');
+      pane.appendChild(root);
+    }
+    buildInstanceControls(description, root, instance.prefix);
+  }
+}
+
+function buildInstanceControls(description, root, prefix) {
   let parent = root;
   const groups = [];
   for (const p of description.parameters) {
-    const id = p.identifier || ('#' + p.index);
+    const id = prefix + (p.identifier || ('#' + p.index));
     if (p.type === 'group_start' || p.type === 'group start') {
       const set = document.createElement('fieldset');
       set.dataset.index = String(p.index);
+      set.dataset.prefix = prefix;
       const legend = document.createElement('legend');
       legend.textContent = p.name + ' · ' + id;
       set.appendChild(legend);
@@ -395,6 +419,7 @@ function buildEffectControls(description) {
     }
     control.dephault = p.default;
     control.index = p.index;
+    control.prefix = prefix;
   }
 }
 
@@ -409,11 +434,21 @@ const kLayerControls = [
 function buildLayerControls() {
   const root = $('layer-controls');
   root.textContent = '';
-  if (!studio.scene.document.layer) {
-    root.textContent = 'a scene of layers: its layers are shown, their values are edited in the file';
-    return;
+  if (studio.scene.document.layer) {
+    for (const [key, name, type] of kLayerControls) addControl(root, 'layer.' + key, name, type, key, {});
+  } else {
+    // A scene of layers: each text layer's values, as NAME.KEY.
+    for (const layer of studio.scene.document.layers || []) {
+      if (!layer.name || (layer.type && layer.type !== 'text')) continue;
+      const heading = document.createElement('h3');
+      heading.textContent = 'layer ' + layer.name;
+      root.appendChild(heading);
+      for (const [key, name, type] of kLayerControls) {
+        const control = addControl(root, layer.name + '.' + key, name, type, key, {});
+        control.layerName = layer.name;
+      }
+    }
   }
-  for (const [key, name, type] of kLayerControls) addControl(root, 'layer.' + key, name, type, key, {});
   // The installed families, offered as the font is typed.
   const families = document.createElement('datalist');
   families.id = 'font-families';
@@ -423,7 +458,9 @@ function buildLayerControls() {
     families.appendChild(option);
   }
   root.appendChild(families);
-  document.querySelector('.control[data-target="layer.font"] input').setAttribute('list', 'font-families');
+  for (const font of document.querySelectorAll('#layer-controls .control[data-target$=".font"] input')) {
+    font.setAttribute('list', 'font-families');
+  }
 }
 
 function takeScene(scene) {
