@@ -358,6 +358,27 @@ class StudioRowsTest(unittest.TestCase):
         self.assertEqual((status, scene["row"], scene["document"]["layer"]["text"]), (200, 0, "Template"))
 
 
+class StudioMessagesTest(unittest.TestCase):
+    def test_the_scenes_warnings_are_the_command_lines_lines(self):
+        import subprocess
+        with tempfile.TemporaryDirectory() as folder:
+            scene = os.path.join(folder, "title.json")
+            with open(scene, "w") as f:
+                json.dump({"composition": {"width": 320, "height": 180, "frame_rate": 10, "duration": 1},
+                           "layer": {"text": "Hi \U0001F9A9", "font": "DejaVu Sans", "font_size": 40}}, f)
+            studio = Studio(TOOL, scene, cwd=folder)
+            try:
+                messages = json.loads(studio.request("GET", "/api/scene")[2])["messages"]
+            finally:
+                studio.stop()
+            run = subprocess.run([TOOL, scene, "--frames", "1", "--video", "none", "-o", os.path.join(folder, "out")],
+                                 capture_output=True, text=True, timeout=300, cwd=folder)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertTrue(any("U+1F9A9" in line for line in messages), messages)
+            for line in messages:
+                self.assertIn(line + "\n", run.stderr)
+
+
 class StudioLayersTest(unittest.TestCase):
     """A scene of layers: each layer's first instance, edited as NAME.ID."""
 
