@@ -450,6 +450,29 @@ class StudioCommandTest(unittest.TestCase):
             finally:
                 studio.stop()
 
+    def test_a_studio_that_cannot_start_ends_with_2_and_one_line(self):
+        import subprocess
+        first = Studio(TOOL)
+        try:
+            with tempfile.TemporaryDirectory() as folder:
+                bad = os.path.join(folder, "bad.json")
+                with open(bad, "w") as f:
+                    f.write('{"layer": {"font_size": "big"}}')
+                cases = [
+                    (["--port", str(first.port)], f"ravelline-render: --studio: cannot listen on 127.0.0.1:{first.port}"),
+                    ([bad], f"ravelline-render: {bad}: layer.font_size: "),
+                    (["--port", "70000"], "ravelline-render: --port 70000: expected a port from 1 to 65535"),
+                ]
+                for args, line in cases:
+                    with self.subTest(args=args):
+                        run = subprocess.run([TOOL, "--studio", *args], capture_output=True, text=True, timeout=120)
+                        self.assertEqual(run.returncode, 2, run.stderr)
+                        self.assertEqual(run.stdout, "")
+                        self.assertEqual(run.stderr.count("\n"), 1, run.stderr)
+                        self.assertTrue(run.stderr.startswith(line), run.stderr)
+        finally:
+            first.stop()
+
     def test_the_studio_options_need_studio(self):
         import subprocess
         run = subprocess.run([TOOL, "--port", "8080"], capture_output=True, text=True, timeout=60)

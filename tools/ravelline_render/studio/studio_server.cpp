@@ -1,6 +1,7 @@
 #include "tools/ravelline_render/studio/studio_server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <charconv>
 #include <condition_variable>
@@ -242,6 +243,14 @@ struct StudioServer::Impl {
   }
 
   void Routes() {
+    // The library's default shares the port with any other socket of this
+    // user that asks (SO_REUSEPORT), so a second studio, or another program,
+    // would take a share of the page's requests. The studio's port is its
+    // own: only a port left in TIME_WAIT by an earlier run may be taken again.
+    server.set_socket_options([](socket_t sock) {
+      int yes = 1;
+      setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
     server.set_payload_max_length(kMaxStudioBody);
     server.set_read_timeout(10);
     server.set_default_headers(
