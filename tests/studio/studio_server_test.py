@@ -411,6 +411,14 @@ class StudioCommandTest(unittest.TestCase):
                 self.assertEqual(code, 0, err)
                 self.assertEqual(out, f"studio: stopped by {name}\n")
 
+    def test_a_second_signal_while_stopping_changes_nothing(self):
+        studio = Studio(TOOL)
+        studio.process.send_signal(signal.SIGINT)
+        studio.process.send_signal(signal.SIGINT)
+        code, out, err = studio.stop()
+        self.assertEqual(code, 0, err)
+        self.assertEqual(out, "studio: stopped by SIGINT\n")
+
     def test_it_listens_on_loopback_alone_unless_told_and_warns_then(self):
         import socket
         studio = Studio(TOOL)

@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <csignal>
+#include <ctime>
 #include <ostream>
 
 #include "minihost/shown_text.h"
@@ -23,7 +24,15 @@ class HeldStopSignals {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals_, signal);
     pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
   }
-  ~HeldStopSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  // A second stop signal that came while the studio stopped is taken here,
+  // not delivered when the signals are let through again: the studio has
+  // stopped as asked.
+  ~HeldStopSignals() {
+    const timespec now{};
+    while (sigtimedwait(&signals_, nullptr, &now) > 0) {
+    }
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
   HeldStopSignals(const HeldStopSignals&) = delete;
   HeldStopSignals& operator=(const HeldStopSignals&) = delete;
 
