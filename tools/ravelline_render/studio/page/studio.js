@@ -13,6 +13,9 @@ const studio = {
   playFrom: 1,
   shownTimes: [],    // when frames reached the screen, for the fps reached
   objectUrl: null,
+  dirtyView: false,  // the resolution or what is shown changed: the frame on screen is not it
+  saidMessages: '',  // the set-up's lines already said
+  diskMessage: '',   // why the scene file last failed to read again
 };
 
 const $ = (id) => document.getElementById(id);
