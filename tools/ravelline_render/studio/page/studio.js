@@ -162,8 +162,8 @@ function drawTimeline() {
 
 function frameAtPointer(event) {
   const box = $('timeline').getBoundingClientRect();
-  const part = Math.min(Math.max(0, (event.clientX - box.left) / box.width), 1);
-  return 1 + part * (frameCount() - 1);
+  const fraction = Math.min(Math.max(0, (event.clientX - box.left) / box.width), 1);
+  return 1 + fraction * (frameCount() - 1);
 }
 
 function wireTimeline() {
