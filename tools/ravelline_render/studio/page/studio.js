@@ -16,6 +16,7 @@ const studio = {
   dirtyView: false,  // the resolution or what is shown changed: the frame on screen is not it
   saidMessages: '',  // the set-up's lines already said
   diskMessage: '',   // why the scene file last failed to read again
+  ahead: new Map(),  // playback: the next frame's request, started while this one is on its way
 };
 
 const $ = (id) => document.getElementById(id);
@@ -62,7 +63,9 @@ async function requestFrame() {
   studio.inFlight = true;
   studio.dirtyView = false;
   try {
-    const response = await api(frameUrl(frame));
+    const pending = fetchFrame(frame);
+    fetchAhead(frame);
+    const response = await pending;
     if (response.ok) {
       const blob = await response.blob();
       const url = URL.createObjectURL(blob);
@@ -88,6 +91,24 @@ async function requestFrame() {
   }
   if (studio.frame !== studio.shownFrame || studio.scene.revision !== studio.shownRevision || studio.dirtyView)
     requestFrame();
+}
+
+// The frame's request: the one playback started ahead for it, or a new one.
+function fetchFrame(frame) {
+  const url = frameUrl(frame);
+  const pending = studio.ahead.get(url);
+  studio.ahead.delete(url);
+  return pending || api(url);
+}
+
+// While playing, the next frame is asked for before this one arrives, so
+// the two requests overlap.
+function fetchAhead(frame) {
+  if (!studio.playing) return;
+  const url = frameUrl(frame % frameCount() + 1);
+  if (studio.ahead.has(url)) return;
+  studio.ahead.set(url, api(url));
+  while (studio.ahead.size > 4) studio.ahead.delete(studio.ahead.keys().next().value);
 }
 
 function noteShown() {
