@@ -6,7 +6,8 @@
 set -euo pipefail
 root="${1:?usage: tool_layout_test.sh TOOL_DIR}"
 declare -A allowed=(
-  [top]="farm run output scene footage base"
+  [top]="studio farm run output scene footage base"
+  [studio]="run output scene footage base"
   [farm]="run output scene footage base"
   [run]="output scene footage base"
   [output]="base"

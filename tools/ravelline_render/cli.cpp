@@ -26,6 +26,7 @@
 #include "tools/ravelline_render/run/cores.h"
 #include "tools/ravelline_render/run/module_session.h"
 #include "tools/ravelline_render/run/render_job.h"
+#include "tools/ravelline_render/studio/studio_command.h"
 
 namespace ravelline_render {
 namespace {
@@ -104,6 +105,8 @@ struct CommandLine {
   FarmRequest farm;
   std::string farm_task; // a farm's plan: run one of its tasks
   int task_index = -1;
+  bool studio = false;
+  StudioAddress studio_address;
 };
 
 CommandLine ParseCommandLine(int argc, char** argv, std::ostream& err) {
@@ -175,6 +178,12 @@ CommandLine ParseCommandLine(int argc, char** argv, std::ostream& err) {
   app.add_flag("--dry-run", line.farm.dry_run, "with --farm: print the batch scripts and sbatch calls, submit nothing");
   app.add_option("--farm-task", line.farm_task)->group("");
   app.add_option("--task", line.task_index)->group("");
+  app.add_flag("--studio", line.studio,
+               "open the scene (or the built-in demo) in a local web page: prints its address and serves it "
+               "until stopped");
+  app.add_option("--port", line.studio_address.port, "with --studio: the port to listen on (default: a free one)");
+  app.add_option("--host", line.studio_address.host,
+                 "with --studio: the address to listen on (default 127.0.0.1, this machine alone)");
   app.add_flag("-q,--quiet", quiet, "print nothing but errors");
   app.set_version_flag("--version", "ravelline-render " RAVELLINE_VERSION, "print the release version and exit");
 
@@ -231,6 +240,42 @@ void CheckFarmOptions(const CommandLine& line, int argc, char** argv) {
   }
 }
 
+// The options that only the studio takes, given without --studio.
+void CheckStudioOptions(const CommandLine& line, int argc, char** argv) {
+  if (line.studio) {
+    if (line.studio_address.port < 0 || line.studio_address.port > 65535)
+      throw InputError("--port " + std::to_string(line.studio_address.port) + ": expected a port from 1 to 65535");
+    if (line.farm.slurm) throw InputError("--studio is a page of its own: leave out --farm");
+    return;
+  }
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    for (const std::string_view option : {"--port", "--host"}) {
+      if (word == option || (word.starts_with(option) && word.size() > option.size() && word[option.size()] == '='))
+        throw InputError(std::string(option) + " is for --studio");
+    }
+  }
+}
+
+// The studio: the module described once for the page's controls, then the
+// page served until a stop signal.
+int Studio(const CommandLine& line, std::ostream& out, std::ostream& err) {
+  StudioRequest studio;
+  studio.scene = line.request.scene;
+  if (!line.data.empty()) studio.data = line.data;
+  studio.sets = line.request.sets;
+  studio.module_path = line.request.module_path;
+  studio.address = line.studio_address;
+  try {
+    minihost::Host host;
+    LoadEffectModule(host, studio.module_path);
+    studio.description = DescriptionJson(DescribeModule(host));
+  } catch (...) {
+    return ReportFailure(err);
+  }
+  return StudioCommand(studio, out, err);
+}
+
 int RunOrThrow(int argc, char** argv, std::ostream& out, std::ostream& err) {
   // A video's ffmpeg that stops early is reported as an error, not a signal;
   // children are reaped by the tool, whatever SIGCHLD it was started with
@@ -259,10 +304,12 @@ int RunOrThrow(int argc, char** argv, std::ostream& out, std::ostream& err) {
   }
   try {
     CheckFarmOptions(line, argc, argv);
+    CheckStudioOptions(line, argc, argv);
   } catch (const InputError& e) {
     err << "ravelline-render: " << e.what() << "\n";
     return kExitBadInput;
   }
+  if (line.studio) return Studio(line, out, err);
   if (line.request.clean && (line.farm.slurm || !line.data.empty())) {
     err << "ravelline-render: --clean is for a render of one scene, without --data or --farm\n";
     return kExitBadInput;

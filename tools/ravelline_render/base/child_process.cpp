@@ -97,10 +97,17 @@ ChildProcess SpawnProgram(const std::vector<std::string>& argv, const ChildStrea
     if (sources[i] >= 0) posix_spawn_file_actions_adddup2(&actions.actions, sources[i], targets[i]);
   }
   SpawnAttributes attributes;
+  // The program starts with no signal held back, whatever the starting
+  // thread holds (the studio's threads hold the stop signals for sigwait).
+  short flags = POSIX_SPAWN_SETSIGMASK;
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes.attributes, &none);
   if (streams.own_process_group) {
-    posix_spawnattr_setflags(&attributes.attributes, POSIX_SPAWN_SETPGROUP);
+    flags |= POSIX_SPAWN_SETPGROUP;
     posix_spawnattr_setpgroup(&attributes.attributes, 0);
   }
+  posix_spawnattr_setflags(&attributes.attributes, flags);
   pid_t pid = -1;
   const int error = posix_spawn(&pid, pointers[0], &actions.actions, &attributes.attributes, pointers.data(), environ);
   if (error != 0) throw RenderError("cannot start " + minihost::ShownName(argv.front()) + ": " + std::strerror(error));

@@ -284,6 +284,10 @@ std::string ChangedRowsText(const std::vector<std::string>& changed) {
   return text + ")";
 }
 
+SceneDocument RowSceneDocument(const SceneDocument& base, const DataTable& table, const DataRow& row) {
+  return RowDocument(base, table, row, AppliedColumns(table, {}, false));
+}
+
 SceneSetup RowSetup(const BatchRow& row) {
   return WithSceneSource(row.document, [&] { return ReadSceneSetup(row.document.json, row.document.dir); });
 }

@@ -68,6 +68,11 @@ struct BatchPlan {
   std::string ffmpeg;
 };
 
+// The row's scene as the batch renders it: `base` (the template with its
+// --set values) with the row's cells that set scene values in. Throws
+// InputError naming the row and the column.
+SceneDocument RowSceneDocument(const SceneDocument& base, const DataTable& table, const DataRow& row);
+
 // Reads the template and the data file and checks every row in `host`
 // (which loads the module and sends global set-up). Throws InputError listing
 // the bad rows, or what RunRenderJob throws.

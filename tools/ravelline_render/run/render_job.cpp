@@ -112,8 +112,18 @@ VideoFormat ChooseVideo(const RenderRequest& request, std::optional<VideoFormat>
 
 namespace {
 
-minihost::FrameResult RenderOneFrame(minihost::Host& host, const SceneDocument& document, int frame, int downsample,
-                                     const minihost::Layer* kept) {
+void SaveProject(const minihost::Project& project, const std::filesystem::path& path) {
+  try {
+    WriteSceneFile(ProjectSceneJson(project), path);
+  } catch (const RenderError& e) {
+    throw InputError(std::string("--save-project ") + e.what());
+  }
+}
+
+} // namespace
+
+minihost::FrameResult RenderSceneFrame(minihost::Host& host, const SceneDocument& document, int frame, int downsample,
+                                       const minihost::Layer* kept) {
   minihost::FrameOptions options;
   options.downsample_x = options.downsample_y = PF_RationalScale{1, A_u_long(downsample)};
   try {
@@ -127,16 +137,6 @@ minihost::FrameResult RenderOneFrame(minihost::Host& host, const SceneDocument& 
     throw InputError(document.source + ": frame " + std::to_string(frame) + ": " + e.what());
   }
 }
-
-void SaveProject(const minihost::Project& project, const std::filesystem::path& path) {
-  try {
-    WriteSceneFile(ProjectSceneJson(project), path);
-  } catch (const RenderError& e) {
-    throw InputError(std::string("--save-project ") + e.what());
-  }
-}
-
-} // namespace
 
 // Renders the frames of `share` on the job's render threads of `host`
 // (minihost/render/render_queue.h), writes their PNG files when asked as
@@ -155,7 +155,7 @@ void RenderShare(minihost::Host& host, const Job& job, const FrameShare& share, 
   options.render_threads = std::min(job.render_threads, int(frames.size()));
   options.render = [&](int frame) {
     ThrowIfInterrupted();
-    return RenderOneFrame(host, job.document, frame + 1, job.request.downsample, kept);
+    return RenderSceneFrame(host, job.document, frame + 1, job.request.downsample, kept);
   };
   const auto output_of = [&](minihost::FrameResult& result) {
     return (job.request.output == FrameOutput::kLayer ? *result.layer_output : *result.comp_frame).View();

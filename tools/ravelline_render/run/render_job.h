@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "minihost/host.h"
+#include "minihost/render/frame_pipeline.h"
 #include "tools/ravelline_render/output/progress.h"
 #include "tools/ravelline_render/output/video_feed.h"
 #include "tools/ravelline_render/output/video_output.h"
@@ -143,6 +144,14 @@ class FeedAndCount : public FrameSink {
   VideoFeed* video_;
   Progress& progress_;
 };
+
+// Renders frame `frame` (from 1) of the scene placed in `host` at
+// `downsample`, keeping the effect output of `kept` (null: the host's
+// default layer). A font, a world or a hang the host reports becomes an
+// InputError or a RenderError naming the frame; a module's failure is in the
+// result.
+minihost::FrameResult RenderSceneFrame(minihost::Host& host, const SceneDocument& document, int frame, int downsample,
+                                       const minihost::Layer* kept);
 
 // Renders the frames of `share` on the job's render threads of `host` (set
 // up for the job's scene), writes their PNG files when asked as each is done,
