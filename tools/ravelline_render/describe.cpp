@@ -13,7 +13,7 @@
 namespace ravelline_render {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using OrderedJson = nlohmann::ordered_json;
 
 ParamDescription DescribeParam(int index, const minihost::EffectParam& param) {
   ParamDescription p;
@@ -121,10 +121,10 @@ std::string SettingsText(const ParamDescription& p) {
   return out.str();
 }
 
-Json ParamJson(const ParamDescription& p) {
-  Json j = {{"index", p.index},       {"identifier", p.identifier},
-            {"disk_id", p.def.uu.id}, {"type", TypeName(p.def.param_type)},
-            {"name", p.name},         {"flags", p.def.flags}};
+OrderedJson ParamJson(const ParamDescription& p) {
+  OrderedJson j = {{"index", p.index},       {"identifier", p.identifier},
+                   {"disk_id", p.def.uu.id}, {"type", TypeName(p.def.param_type)},
+                   {"name", p.name},         {"flags", p.def.flags}};
   const PF_ParamDefUnion& u = p.def.u;
   switch (p.def.param_type) {
   case PF_Param_FLOAT_SLIDER:
@@ -209,16 +209,16 @@ void WriteDescriptionText(const ModuleDescription& d, std::ostream& out) {
 }
 
 nlohmann::ordered_json DescriptionJson(const ModuleDescription& d) {
-  Json j = {{"name", d.list.name},
-            {"match_name", d.list.match_name},
-            {"category", d.list.category},
-            {"entry_point", d.list.entry_point},
-            {"version", minihost::VersionString(d.list.version)},
-            {"out_flags", d.out_flags},
-            {"out_flags2", d.out_flags2},
-            {"num_params", d.num_params},
-            {"about", d.about}};
-  Json params = Json::array();
+  OrderedJson j = {{"name", d.list.name},
+                   {"match_name", d.list.match_name},
+                   {"category", d.list.category},
+                   {"entry_point", d.list.entry_point},
+                   {"version", minihost::VersionString(d.list.version)},
+                   {"out_flags", d.out_flags},
+                   {"out_flags2", d.out_flags2},
+                   {"num_params", d.num_params},
+                   {"about", d.about}};
+  OrderedJson params = OrderedJson::array();
   for (const ParamDescription& p : d.params) params.push_back(ParamJson(p));
   j["parameters"] = std::move(params);
   return j;

@@ -5,23 +5,24 @@
 #include <sstream>
 
 #include "minihost/shown_text.h"
+#include "tools/ravelline_render/base/atomic_file.h"
 #include "tools/ravelline_render/base/tool_errors.h"
 
 namespace ravelline_render {
 namespace {
 
-using Json = nlohmann::json;
+using PlanJson = nlohmann::json;
 
-Json TaskJson(const FarmTask& task) {
-  return Json{{"kind", task.kind == FarmTaskKind::kJoin ? "join" : "render"},
-              {"row", task.row},
-              {"first", task.frames.first},
-              {"last", task.frames.last},
-              {"range", task.range},
-              {"frames_dir", task.frames_dir.string()}};
+PlanJson TaskJson(const FarmTask& task) {
+  return PlanJson{{"kind", task.kind == FarmTaskKind::kJoin ? "join" : "render"},
+                  {"row", task.row},
+                  {"first", task.frames.first},
+                  {"last", task.frames.last},
+                  {"range", task.range},
+                  {"frames_dir", task.frames_dir.string()}};
 }
 
-FarmTask TaskOf(const Json& json) {
+FarmTask TaskOf(const PlanJson& json) {
   FarmTask task;
   task.kind = json.at("kind").get<std::string>() == "join" ? FarmTaskKind::kJoin : FarmTaskKind::kRender;
   task.row = json.at("row").get<size_t>();
@@ -40,20 +41,14 @@ std::string FarmTaskText(const FarmTask& task, const std::string& place) {
 }
 
 void WriteFarmPlan(const FarmPlan& plan, const std::filesystem::path& path) {
-  Json tasks = Json::array();
+  PlanJson tasks = PlanJson::array();
   for (const FarmTask& task : plan.tasks) tasks.push_back(TaskJson(task));
-  const Json json{{"arguments", plan.arguments},    {"directory", plan.directory.string()},
-                  {"module", plan.module.string()}, {"data", plan.data ? Json(plan.data->string()) : Json()},
-                  {"data_name", plan.data_name},    {"tasks", tasks}};
-  const std::filesystem::path unfinished = path.string() + ".partial";
-  {
-    std::ofstream file(unfinished, std::ios::binary | std::ios::trunc);
-    file << json.dump(1) << "\n";
-    if (!file.flush()) throw RenderError("cannot write " + minihost::ShownName(unfinished.string()));
-  }
-  std::error_code ec;
-  std::filesystem::rename(unfinished, path, ec);
-  if (ec) throw RenderError("cannot name " + minihost::ShownName(path.string()) + ": " + ec.message());
+  const PlanJson json{
+      {"arguments", plan.arguments},    {"directory", plan.directory.string()},
+      {"module", plan.module.string()}, {"data", plan.data ? PlanJson(plan.data->string()) : PlanJson()},
+      {"data_name", plan.data_name},    {"tasks", tasks}};
+  if (const auto failure = WriteFileAtomically(path, json.dump(1) + "\n"))
+    throw RenderError("cannot write " + minihost::ShownName(path.string()) + ": " + *failure);
 }
 
 FarmPlan ReadFarmPlan(const std::filesystem::path& path) {
@@ -62,16 +57,16 @@ FarmPlan ReadFarmPlan(const std::filesystem::path& path) {
   std::ostringstream text;
   text << file.rdbuf();
   try {
-    const Json json = Json::parse(text.str());
+    const PlanJson json = PlanJson::parse(text.str());
     FarmPlan plan;
     plan.arguments = json.at("arguments").get<std::vector<std::string>>();
     plan.directory = json.at("directory").get<std::string>();
     plan.module = json.at("module").get<std::string>();
     if (!json.at("data").is_null()) plan.data = json.at("data").get<std::string>();
     plan.data_name = json.at("data_name").get<std::string>();
-    for (const Json& task : json.at("tasks")) plan.tasks.push_back(TaskOf(task));
+    for (const PlanJson& task : json.at("tasks")) plan.tasks.push_back(TaskOf(task));
     return plan;
-  } catch (const Json::exception& e) {
+  } catch (const PlanJson::exception& e) {
     throw InputError("--farm-task " + minihost::ShownName(path.string()) + ": not a farm plan: " + e.what());
   }
 }

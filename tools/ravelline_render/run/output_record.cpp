@@ -11,6 +11,7 @@
 #include <set>
 
 #include "minihost/shown_text.h"
+#include "tools/ravelline_render/base/atomic_file.h"
 #include "tools/ravelline_render/base/tool_errors.h"
 #include "tools/ravelline_render/base/unique_fd.h"
 #include "tools/ravelline_render/footage/image_sequence.h"
@@ -138,15 +139,8 @@ std::optional<std::string> RecordDifference(const RowOutputs& outputs, const Rec
 
 void WriteRecord(const RowOutputs& outputs, const RecordJson& record) {
   const std::filesystem::path path = RecordPath(outputs);
-  const std::filesystem::path partial = path.string() + ".partial";
-  {
-    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-    file << record.dump(2) << "\n";
-    if (!file.flush()) throw RenderError("cannot write " + minihost::ShownName(path.string()));
-  }
-  std::error_code ec;
-  std::filesystem::rename(partial, path, ec);
-  if (ec) throw RenderError("cannot write " + minihost::ShownName(path.string()) + ": " + ec.message());
+  if (const auto failure = WriteFileAtomically(path, record.dump(2) + "\n"))
+    throw RenderError("cannot write " + minihost::ShownName(path.string()) + ": " + *failure);
 }
 
 void RemoveRecord(const RowOutputs& outputs) {

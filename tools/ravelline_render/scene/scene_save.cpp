@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "minihost/shown_text.h"
+#include "tools/ravelline_render/base/atomic_file.h"
 #include "tools/ravelline_render/base/tool_errors.h"
 #include "tools/ravelline_render/scene/effect_values.h"
 #include "tools/ravelline_render/scene/scene_project.h"
@@ -116,11 +117,8 @@ nlohmann::ordered_json ProjectSceneJson(const minihost::Project& project) {
 }
 
 void WriteSceneFile(const nlohmann::ordered_json& scene, const std::filesystem::path& path) {
-  const std::string text = SceneText(scene);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) file.write(text.data(), std::streamsize(text.size()));
-  file.close();
-  if (!file) throw RenderError(minihost::ShownName(path.string()) + ": cannot write the project file");
+  if (const auto failure = WriteFileAtomically(path, SceneText(scene)))
+    throw RenderError(minihost::ShownName(path.string()) + ": cannot write the project file: " + *failure);
 }
 
 } // namespace ravelline_render
