@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,10 +57,12 @@ inline void PrepareFullHdDemoHost(minihost::Host& host) {
   std::filesystem::remove_all(folder, ignored);
 }
 
-// A whole run of the demo per iteration, repeated three times: the medians
-// are the figures.
+// A whole run of the demo per iteration, repeated three times (or
+// TOOL_BENCH_RUNS times): the medians are the figures.
 inline void WholeRunTiming(benchmark::internal::Benchmark* b) {
-  b->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+  int runs = 3;
+  if (const char* n = std::getenv("TOOL_BENCH_RUNS")) runs = std::max(1, std::atoi(n));
+  b->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(runs)->ReportAggregatesOnly(runs > 1);
 }
 
 } // namespace ravelline_bench

@@ -3,7 +3,7 @@
 // each with a pixel pool of 1 or 2 threads. `fps` counts frames per second of
 // wall time, `cpu_s` the processor seconds of the whole process per run, so
 // the pool's overhead reads as the CPU one render thread spends with two
-// pixel threads against one.
+// pixel threads against one; `cpu_ms_frame` the same in milliseconds a frame.
 //
 // Run it by hand in an optimised build, on a machine as quiet as it can be;
 // every case repeats three times: read the medians.
@@ -60,6 +60,7 @@ void BM_DemoFrames(benchmark::State& state) {
   if (failed) state.SkipWithError("a frame failed");
   state.counters["fps"] = benchmark::Counter(double(kFrames), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+  state.counters["cpu_ms_frame"] = benchmark::Counter(cpu * 1000 / kFrames, benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK(BM_DemoFrames)

@@ -13,7 +13,12 @@
 // Run it by hand in an optimised build, on a machine as quiet as it can be
 // (see `uptime`): every case repeats three times; read the medians. `fps`
 // counts frames per second of wall time; `cpu_s` the seconds the tool and its
-// children (workers, ffmpeg) spent on the processors per run.
+// children (workers, ffmpeg) spent on the processors per run, `cpu_ms_frame`
+// the same in milliseconds a frame.
+//
+// TOOL_BENCH_TOOL runs another build of the tool (an older one, say), and
+// TOOL_BENCH_RUNS sets the runs of each case; bench/side_by_side runs two
+// builds in turn through this benchmark.
 //
 //   cmake --preset release && cmake --build --preset release --target tool_throughput_bench
 //   build/release/bench/tool_throughput_bench
@@ -73,7 +78,8 @@ void BM_Tool(benchmark::State& state) {
   Workspace& workspace = TheWorkspace();
   if (workspace.scene.empty()) return state.SkipWithError("no scratch directory");
   const std::filesystem::path out = workspace.dir / "out";
-  std::vector<std::string> args{RAVELLINE_RENDER_TOOL,
+  const char* tool = std::getenv("TOOL_BENCH_TOOL");
+  std::vector<std::string> args{tool != nullptr && *tool != '\0' ? tool : RAVELLINE_RENDER_TOOL,
                                 workspace.scene.string(),
                                 "-o",
                                 out.string(),
@@ -103,6 +109,8 @@ void BM_Tool(benchmark::State& state) {
   }
   state.counters["fps"] = benchmark::Counter(double(workspace.frames), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+  state.counters["cpu_ms_frame"] =
+      benchmark::Counter(cpu * 1000 / workspace.frames, benchmark::Counter::kAvgIterations);
 }
 
 // The tool's default run (png:1/mp4:1/jobs:1/threads:2 here), what it was

@@ -28,6 +28,36 @@ struct SubSample {
 
 bool IsAffine(const PF_FloatMatrix& m) { return m.mat[0][2] == 0 && m.mat[1][2] == 0 && m.mat[2][2] == 1; }
 
+// Where a source has coverage (alpha above zero): the columns [first, last)
+// of each row from its first covered pixel to its last, and the box around
+// them. Nothing outside adds anything to a sample, so rows and columns whose
+// samples all fall outside are passed over; the sums are the same.
+struct ColumnSpan {
+  A_long first = 0, last = 0; // empty when equal
+};
+struct SourceCoverage {
+  std::vector<ColumnSpan> rows;
+  PF_Rect box{0, 0, 0, 0};
+};
+
+SourceCoverage CoverageOf(const PF_EffectWorld& src) {
+  SourceCoverage coverage;
+  coverage.rows.resize(std::size_t(src.height));
+  PF_Rect box{src.width, src.height, 0, 0};
+  for (A_long y = 0; y < src.height; ++y) {
+    const PF_Pixel8* row = PixelRow8(src, y);
+    A_long first = 0;
+    while (first < src.width && row[first].alpha == 0) ++first;
+    if (first == src.width) continue;
+    A_long last = src.width;
+    while (row[last - 1].alpha == 0) --last;
+    coverage.rows[std::size_t(y)] = ColumnSpan{first, last};
+    box = PF_Rect{std::min(box.left, first), std::min(box.top, y), std::max(box.right, last), y + 1};
+  }
+  if (box.right > box.left) coverage.box = box;
+  return coverage;
+}
+
 // Narrows the columns [*first, *last) to those x where f0 + (x - origin) * df
 // may lie inside (lo, hi); a column more is harmless, as sampling outside the
 // source gives nothing.
@@ -51,8 +81,8 @@ void NarrowColumns(double f0, double df, double lo, double hi, A_long origin, A_
 // exactly one pixel a column and source y stays, so the two source rows and
 // the four weights are the same for every column. Transparent source pixels
 // add nothing and are passed over. Sums are those SampleBilinear gives.
-void AccumulateShiftedRow(const PF_EffectWorld& src, AlphaMode alpha, double u0, double v, A_long left, A_long first,
-                          A_long last, PremulPixel* sums) {
+void AccumulateShiftedRow(const PF_EffectWorld& src, const SourceCoverage& coverage, AlphaMode alpha, double u0,
+                          double v, A_long left, A_long first, A_long last, PremulPixel* sums) {
   const double fx0 = u0 - 0.5, fy = v - 0.5;
   const double y0f = std::floor(fy);
   if (!(y0f >= -1 && y0f < src.height)) return;
@@ -62,9 +92,23 @@ void AccumulateShiftedRow(const PF_EffectWorld& src, AlphaMode alpha, double u0,
   const float wx[2] = {1 - tx, tx};
   const float wy[2] = {1 - ty, ty};
   const PF_Pixel8* rows[2] = {nullptr, nullptr};
+  // The source columns either row covers.
+  A_long covered_first = src.width, covered_last = 0;
   for (int j = 0; j < 2; ++j) {
-    if (y0 + j >= 0 && y0 + j < src.height && wy[j] != 0) rows[j] = PixelRow8(src, y0 + j);
+    if (y0 + j < 0 || y0 + j >= src.height || wy[j] == 0) continue;
+    const ColumnSpan span = coverage.rows[std::size_t(y0 + j)];
+    if (span.first == span.last) continue;
+    rows[j] = PixelRow8(src, y0 + j);
+    covered_first = std::min(covered_first, span.first);
+    covered_last = std::max(covered_last, span.last);
   }
+  if (covered_first >= covered_last) return;
+  // Column x reads source columns x0 and x0 + 1, x0 = x0f + (x - left): some
+  // covered one when x0 lies in [covered_first - 1, covered_last - 1].
+  const double reach_first = double(left) + double(covered_first - 1) - x0f;
+  const double reach_last = double(left) + double(covered_last) - x0f;
+  first = std::max(first, ClampToIndex(reach_first));
+  last = std::min(last, ClampToIndex(reach_last));
   const float w[2][2] = {{wx[0] * wy[0], wx[1] * wy[0]}, {wx[0] * wy[1], wx[1] * wy[1]}};
   const bool use_left = wx[0] != 0, use_right = wx[1] != 0;
   for (A_long x = first; x < last; ++x) {
@@ -84,8 +128,8 @@ void AccumulateShiftedRow(const PF_EffectWorld& src, AlphaMode alpha, double u0,
 
 // Adds sample `s` along row y over the columns it can reach, into `sums`
 // (one per column of [left, right)).
-void AccumulateRow(const PF_EffectWorld& src, AlphaMode alpha, const SubSample& s, A_long y, A_long left, A_long right,
-                   PremulPixel* sums) {
+void AccumulateRow(const PF_EffectWorld& src, const SourceCoverage& coverage, AlphaMode alpha, const SubSample& s,
+                   A_long y, A_long left, A_long right, PremulPixel* sums) {
   const auto& m = s.dst_to_src.mat;
   const double cy = y + 0.5;
   if (!s.affine) {
@@ -99,10 +143,11 @@ void AccumulateRow(const PF_EffectWorld& src, AlphaMode alpha, const SubSample& 
   const double u0 = (left + 0.5) * m[0][0] + cy * m[1][0] + m[2][0];
   const double v0 = (left + 0.5) * m[0][1] + cy * m[1][1] + m[2][1];
   A_long first = left, last = right;
-  NarrowColumns(u0, m[0][0], -0.5, src.width + 0.5, left, &first, &last);
-  NarrowColumns(v0, m[0][1], -0.5, src.height + 0.5, left, &first, &last);
+  const PF_Rect& covered = coverage.box;
+  NarrowColumns(u0, m[0][0], covered.left - 0.5, covered.right + 0.5, left, &first, &last);
+  NarrowColumns(v0, m[0][1], covered.top - 0.5, covered.bottom + 0.5, left, &first, &last);
   if (m[0][0] == 1 && m[0][1] == 0) {
-    AccumulateShiftedRow(src, alpha, u0, v0, left, first, last, sums);
+    AccumulateShiftedRow(src, coverage, alpha, u0, v0, left, first, last, sums);
     return;
   }
   for (A_long x = first; x < last; ++x) {
@@ -243,11 +288,14 @@ PF_Err PlaceAveraged(ThreadPool& pool, const PF_EffectWorld& src, AlphaMode alph
 
   const A_long width = box.right - box.left;
   std::vector<PremulPixel> sums;
+  SourceCoverage coverage;
   try {
     sums.resize(std::size_t(width) * std::size_t(pool.size()));
+    coverage = CoverageOf(src);
   } catch (const std::bad_alloc&) {
     return PF_Err_OUT_OF_MEMORY;
   }
+  const bool any_coverage = !RectIsEmpty(coverage.box);
   const float weight = 1.0f / float(count);
   const PF_Err err =
       pool.ParallelForPixels(box.bottom - box.top, RectArea(box) * count, [&](int thread, long row) -> PF_Err {
@@ -255,7 +303,8 @@ PF_Err PlaceAveraged(ThreadPool& pool, const PF_EffectWorld& src, AlphaMode alph
         PremulPixel* row_sums = sums.data() + std::size_t(width) * std::size_t(thread);
         std::fill(row_sums, row_sums + width, PremulPixel{});
         for (const SubSample& sample : samples) {
-          if (sample.valid) AccumulateRow(src, alpha, sample, y, box.left, box.right, row_sums);
+          if (sample.valid && any_coverage)
+            AccumulateRow(src, coverage, alpha, sample, y, box.left, box.right, row_sums);
         }
         PF_Pixel8* out = PixelRow8(dst, y);
         for (A_long x = box.left; x < box.right; ++x) write(Scale(row_sums[x - box.left], weight), out[x]);

@@ -5,25 +5,21 @@
 #include <new>
 
 namespace minihost {
-namespace {
-
-constexpr std::align_val_t kWorldAlignment{64};
-
-} // namespace
 
 bool WorldSizeAllowed(A_long width, A_long height, std::int64_t most_pixels) {
   if (width < 1 || height < 1 || width > kMaxWorldSide || height > kMaxWorldSide) return false;
   return std::int64_t(width) * height <= std::min(most_pixels, kMaxWorldPixels);
 }
 
-WorldBuffer::WorldBuffer(A_long width, A_long height, WorldFormat format)
-    : width_(width), height_(height), rowbytes_(PaddedRowBytes(width, format)), format_(format), data_(nullptr) {
+WorldBuffer::WorldBuffer(A_long width, A_long height, WorldFormat format, WorldStart start)
+    : width_(width), height_(height), rowbytes_(PaddedRowBytes(width, format)), format_(format) {
   const std::size_t size = std::size_t(rowbytes_) * std::size_t(height_);
-  data_ = static_cast<std::uint8_t*>(::operator new(size, kWorldAlignment));
-  std::memset(data_, 0, size);
+  block_ = TakeWorldBlock(size);
+  data_ = block_.data;
+  if (start == WorldStart::kZeroed && !block_.zeroed) std::memset(data_, 0, size);
 }
 
-WorldBuffer::~WorldBuffer() { ::operator delete(data_, kWorldAlignment); }
+WorldBuffer::~WorldBuffer() { ReturnWorldBlock(block_); }
 
 PF_EffectWorld WorldBuffer::View() const {
   PF_EffectWorld world{};
@@ -39,7 +35,7 @@ PF_EffectWorld WorldBuffer::View() const {
 }
 
 std::unique_ptr<WorldBuffer> CopyWorld(const WorldBuffer& world) {
-  auto copy = std::make_unique<WorldBuffer>(world.width(), world.height(), world.format());
+  auto copy = std::make_unique<WorldBuffer>(world.width(), world.height(), world.format(), WorldStart::kOverwritten);
   std::memcpy(copy->data(), world.data(), std::size_t(world.rowbytes()) * std::size_t(world.height()));
   return copy;
 }

@@ -1,11 +1,14 @@
 // Pixel memory the host owns: one zero-filled, aligned block per world, with
 // rows padded the way a host pads them, so no module can assume tight rows.
+// The blocks come from and go back to the host's pool of pixel memory
+// (minihost/pixels/world_pool.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
+#include "minihost/pixels/world_pool.h"
 #include "pf_world.h"
 
 namespace minihost {
@@ -41,11 +44,15 @@ inline PF_PixelFloat* PixelRowFloat(const PF_EffectWorld& world, A_long y) {
 constexpr A_long kMaxWorldSide = 32768;
 constexpr std::int64_t kMaxWorldPixels = std::int64_t(1) << 28;
 
+// What a new world's pixels hold: zeros, or whatever its block held, for a
+// world its maker overwrites whole before anyone reads it.
+enum class WorldStart { kZeroed, kOverwritten };
+
 class WorldBuffer {
  public:
   // Throws std::bad_alloc when the memory cannot be had; sizes must be
   // checked with WorldSizeAllowed first.
-  WorldBuffer(A_long width, A_long height, WorldFormat format);
+  WorldBuffer(A_long width, A_long height, WorldFormat format, WorldStart start = WorldStart::kZeroed);
   ~WorldBuffer();
   WorldBuffer(const WorldBuffer&) = delete;
   WorldBuffer& operator=(const WorldBuffer&) = delete;
@@ -65,6 +72,7 @@ class WorldBuffer {
   A_long height_;
   A_long rowbytes_;
   WorldFormat format_;
+  WorldBlock block_;
   std::uint8_t* data_;
 };
 

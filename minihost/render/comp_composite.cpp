@@ -48,7 +48,8 @@ std::unique_ptr<WorldBuffer> NewCompFrame(Host& host, const Composition& comp, d
   const A_long width = ScaledSide(comp.width, scale_x);
   const A_long height = ScaledSide(comp.height, scale_y);
   if (!WorldSizeAllowed(width, height, host.max_world_pixels)) throw FrameError("the composition frame is too large");
-  auto frame = std::make_unique<WorldBuffer>(width, height, WorldFormat::kArgb8);
+  // The background fills every pixel.
+  auto frame = std::make_unique<WorldBuffer>(width, height, WorldFormat::kArgb8, WorldStart::kOverwritten);
   const PF_Pixel8 background = comp.transparent
                                    ? PF_Pixel8{0, 0, 0, 0}
                                    : PF_Pixel8{255, comp.background[0], comp.background[1], comp.background[2]};

@@ -6,6 +6,10 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <new>
+#include <optional>
+
+#include "minihost/pixels/world_pool.h"
 
 namespace minihost {
 namespace {
@@ -81,8 +85,18 @@ bool RasterizeOutlines(const std::vector<Outline>& outlines, std::array<uint8_t,
   }
   // Coverage is drawn into an alpha mask; the colour is the same everywhere,
   // so the straight pixels are the colour with the coverage as alpha.
+  // Its memory is the host's pool's: a fresh mask a frame would be pages the
+  // system maps and clears again every frame.
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, target.width);
+  if (stride <= 0) return false;
+  std::optional<PooledBytes> memory;
+  try {
+    memory.emplace(size_t(stride) * size_t(target.height), true);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   std::unique_ptr<cairo_surface_t, SurfaceDeleter> mask(
-      cairo_image_surface_create(CAIRO_FORMAT_A8, target.width, target.height));
+      cairo_image_surface_create_for_data(memory->data(), CAIRO_FORMAT_A8, target.width, target.height, stride));
   if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) return false;
   {
     std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(mask.get()));
@@ -94,8 +108,7 @@ bool RasterizeOutlines(const std::vector<Outline>& outlines, std::array<uint8_t,
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return false;
   }
   cairo_surface_flush(mask.get());
-  const unsigned char* coverage = cairo_image_surface_get_data(mask.get());
-  const int stride = cairo_image_surface_get_stride(mask.get());
+  const unsigned char* coverage = memory->data();
   for (int j = 0; j < target.height; ++j) {
     const unsigned char* src = coverage + size_t(j) * size_t(stride);
     PF_Pixel* dst = TargetRow(target, j);

@@ -44,8 +44,9 @@ TEST(CliVideoTest, Mp4FramesAreYuv420WithEvenSides) {
   EXPECT_EQ(VideoFrameSize(VideoFormat::kMp4, 321, 181).height, 182);
   EXPECT_EQ(VideoFrameSize(VideoFormat::kGif, 321, 181).width, 321);
 
-  const auto args = FfmpegArguments(VideoFormat::kMp4, PipedPixels::kRgbOverBlack, "/out/-demo.mp4", {322, 182}, 29.97);
-  EXPECT_TRUE(Contains(args, {"-f", "rawvideo", "-pix_fmt", "rgb24", "-s", "322x182", "-framerate", "29.97"}));
+  const auto args =
+      FfmpegArguments(VideoFormat::kMp4, PipedPixels::kYuv420OverBlack, "/out/-demo.mp4", {322, 182}, 29.97);
+  EXPECT_TRUE(Contains(args, {"-f", "rawvideo", "-pix_fmt", "yuv420p", "-s", "322x182", "-framerate", "29.97"}));
   EXPECT_TRUE(Contains(args, {"-i", "pipe:0"}));
   EXPECT_TRUE(Contains(args, {"-pix_fmt", "yuv420p"}));
   // The output is named through the file protocol, never read as an option.
@@ -99,20 +100,28 @@ TEST(CliVideoTest, EachFormatPipesTheFramesItsEncoderNeeds) {
     VideoFormat format;
     bool frames_have_alpha;
     PipedPixels piped;
+    const char* piped_format;       // ffmpeg's name of what goes down the pipe
     std::vector<std::string> codec; // a run of arguments the format needs
   };
   const Case cases[] = {
-      {VideoFormat::kMp4, true, PipedPixels::kRgbOverBlack, {"-c:v", "libx264"}},
-      {VideoFormat::kGif, false, PipedPixels::kRgbOverBlack, {"split[a][b];[a]palettegen[p];[b][p]paletteuse"}},
+      {VideoFormat::kMp4, true, PipedPixels::kYuv420OverBlack, "yuv420p", {"-c:v", "libx264"}},
+      {VideoFormat::kMp4, false, PipedPixels::kYuv420OverBlack, "yuv420p", {"-pix_fmt", "yuv420p"}},
+      {VideoFormat::kGif,
+       false,
+       PipedPixels::kRgbOverBlack,
+       "rgb24",
+       {"split[a][b];[a]palettegen[p];[b][p]paletteuse"}},
       {VideoFormat::kGif,
        true,
        PipedPixels::kStraightArgb,
+       "argb",
        {"split[a][b];[a]palettegen=reserve_transparent=1[p];[b][p]paletteuse=alpha_threshold=128"}},
       {VideoFormat::kMov,
        false,
        PipedPixels::kStraightArgb,
+       "argb",
        {"-c:v", "prores_ks", "-profile:v", "4444", "-pix_fmt", "yuva444p10le", "-f", "mov"}},
-      {VideoFormat::kWebm, false, PipedPixels::kStraightArgb, {"-c:v", "libvpx-vp9", "-pix_fmt", "yuva420p"}},
+      {VideoFormat::kWebm, false, PipedPixels::kStraightArgb, "argb", {"-c:v", "libvpx-vp9", "-pix_fmt", "yuva420p"}},
   };
   for (const Case& c : cases) {
     const std::string name(ravelline_render::VideoExtension(c.format));
@@ -121,7 +130,7 @@ TEST(CliVideoTest, EachFormatPipesTheFramesItsEncoderNeeds) {
     const PipedPixels piped = PipedPixelsFor(c.format, c.frames_have_alpha);
     EXPECT_EQ(piped, c.piped);
     const auto args = FfmpegArguments(c.format, piped, "/out/scene.partial-7", {16, 8}, 30.0);
-    EXPECT_TRUE(Contains(args, {"-pix_fmt", piped == PipedPixels::kStraightArgb ? "argb" : "rgb24", "-s", "16x8"}));
+    EXPECT_TRUE(Contains(args, {"-f", "rawvideo", "-pix_fmt", c.piped_format, "-s", "16x8"}));
     EXPECT_TRUE(Contains(args, c.codec));
     // The muxer is named, as the unfinished file's name says nothing of it.
     EXPECT_TRUE(Contains(args, {"-f", name, "file:/out/scene.partial-7"}));
@@ -180,6 +189,47 @@ TEST(CliVideoTest, FramesAreCompositedOverBlackAndCroppedOrPadded) {
 
   FrameToRgb24(view, VideoSize{1, 1}, rgb); // cropped to the first frame's size
   EXPECT_EQ(rgb, (std::vector<std::uint8_t>{10, 20, 30}));
+}
+
+// The mp4's frames are converted here as ffmpeg converted the rgb24 frames it
+// was piped: its encoder gets the same bytes, so the videos are those it made.
+TEST(CliVideoTest, Mp4FramesAreConvertedByteForByteAsFfmpegConvertsThem) {
+  const std::string ffmpeg = ravelline_test::FfmpegOnPath();
+  if (ffmpeg.empty()) GTEST_SKIP() << "ffmpeg is not on PATH";
+  ravelline_test::ScratchDir scratch;
+  struct Case {
+    const char* name;
+    A_long width, height; // the frame's; the video's is VideoFrameSize's
+  };
+  const Case cases[] = {{"even sides", 64, 36}, {"odd sides, padded", 37, 21}, {"one pixel", 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    minihost::WorldBuffer world(c.width, c.height, minihost::WorldFormat::kArgb8);
+    const PF_EffectWorld view = world.View();
+    // Hard colour edges, gradients and partial alpha: where chroma is halved
+    // and rounding shows.
+    for (A_long y = 0; y < c.height; ++y) {
+      for (A_long x = 0; x < c.width; ++x) {
+        minihost::PixelRow8(view, y)[x] = PF_Pixel8{A_u_char(x % 5 == 0 ? 90 : 255), A_u_char(x * 7 + y * 3),
+                                                    A_u_char((x / 3 + y) % 2 ? 250 : 5), A_u_char(255 - y * 5)};
+      }
+    }
+    const VideoSize size = VideoFrameSize(VideoFormat::kMp4, c.width, c.height);
+    std::vector<std::uint8_t> rgb, yuv;
+    FrameToRgb24(view, size, rgb);
+    ravelline_render::FrameConverter(PipedPixels::kYuv420OverBlack).Convert(view, size, yuv);
+    ASSERT_EQ(yuv.size(), ravelline_render::PipedFrameBytes(PipedPixels::kYuv420OverBlack, size));
+
+    const auto rgb_file = scratch.Write("frame.rgb", std::string(rgb.begin(), rgb.end()));
+    const auto yuv_file = scratch / "frame.yuv";
+    const auto run = ravelline_render::RunForOutput(
+        {ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "rawvideo", "-pix_fmt", "rgb24", "-s",
+         std::to_string(size.width) + "x" + std::to_string(size.height), "-i", "file:" + rgb_file.string(), "-f",
+         "rawvideo", "-pix_fmt", "yuv420p", "file:" + yuv_file.string()});
+    ASSERT_TRUE(ravelline_render::ExitedWithZero(run.status)) << run.err;
+    const std::string expected = ravelline_test::ReadWholeFile(yuv_file);
+    EXPECT_TRUE(std::string(yuv.begin(), yuv.end()) == expected) << "the yuv420p frame differs from ffmpeg's";
+  }
 }
 
 } // namespace

@@ -287,6 +287,51 @@ TEST_F(TransformWorldTest, TwoMatricesLeaveAStreakThatKeepsTheCoverage) {
   for (A_long x = 54; x < 70; ++x) EXPECT_NEAR(dst.at(x, 21).alpha, 255.0 * 4 / 21, 3) << x;
 }
 
+// Only the parts of the source with coverage are resampled. A pixel's streak
+// must come out the same whether the rest of the source is empty or holds
+// far-off pixels (in its row and in another) that widen what is resampled:
+// a column or row passed over that should not be shows as a difference.
+TEST_F(TransformWorldTest, AStreakIsTheSameWhateverElseTheSourceCovers) {
+  struct Case {
+    const char* name;
+    A_long x, y; // the pixel
+    std::vector<PF_FloatMatrix> matrices;
+  };
+  const Case cases[] = {
+      {"shifted by fractions", 20, 6, {Translation(10.25, 3.5), Translation(17.75, 3.5)}},
+      {"shifted at the left edge", 0, 6, {Translation(3.5, 2.25), Translation(-2.5, 2.25)}},
+      {"shifted at the right edge", 39, 6, {Translation(-4.25, 1.5), Translation(-9.75, 1.5)}},
+      {"moved down as well", 20, 0, {Translation(5.5, 1.25), Translation(9.5, 4.75)}},
+      {"scaled", 20, 6, {Scaling(1.2, 1.1), Scaling(1.5, 1.3)}},
+      {"turned", 20, 6, {RotationAbout(5, 10, 20), RotationAbout(25, 10, 20)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWorld alone_src(Worlds(), 40, 24), crowded_src(Worlds(), 40, 24);
+    const PF_Pixel8 pixel = Argb(200, 250, 120, 30);
+    alone_src.at(c.x, c.y) = pixel;
+    crowded_src.at(c.x, c.y) = pixel;
+    // Far enough that their streaks never reach the pixel's.
+    const A_long far_x = c.x < 20 ? 39 : 0;
+    crowded_src.at(far_x, c.y) = Argb(255, 10, 200, 90);
+    crowded_src.at(far_x, 23) = Argb(255, 10, 200, 90);
+
+    TestWorld alone(Worlds(), 60, 40), crowded(Worlds(), 60, 40);
+    ASSERT_EQ(Transform(alone_src.world(), c.matrices, true, alone.world()), PF_Err_NONE);
+    ASSERT_EQ(Transform(crowded_src.world(), c.matrices, true, crowded.world()), PF_Err_NONE);
+    int covered = 0, differing = 0;
+    for (A_long y = 0; y < 40; ++y) {
+      for (A_long x = 0; x < 60; ++x) {
+        if (alone.at(x, y).alpha == 0) continue;
+        ++covered;
+        if (!Same(alone.at(x, y), crowded.at(x, y))) ++differing;
+      }
+    }
+    EXPECT_GT(covered, 4) << "the pixel leaves a streak";
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 TEST_F(TransformWorldTest, RotationKeepsTheCoverage) {
   TestWorld src(Worlds(), 20, 20);
   TestWorld placed(Worlds(), 60, 60);

@@ -11,10 +11,38 @@ VideoFeed::VideoFeed(std::string ffmpeg, VideoFormat format, bool frames_have_al
       frame_rate_(frame_rate),
       x264_preset_(std::move(x264_preset)) {}
 
-void VideoFeed::Add(const PF_EffectWorld& frame) {
+PipedFrame VideoFeed::Convert(const PF_EffectWorld& frame) {
+  std::unique_ptr<FrameConverter> converter;
+  PipedFrame piped;
+  {
+    const std::lock_guard lock(spare_mutex_);
+    if (!spare_converters_.empty()) {
+      converter = std::move(spare_converters_.back());
+      spare_converters_.pop_back();
+    }
+    if (!spare_buffers_.empty()) {
+      piped.bytes = std::move(spare_buffers_.back());
+      spare_buffers_.pop_back();
+    }
+  }
+  if (!converter) converter = std::make_unique<FrameConverter>(PipedPixelsFor(format_, frames_have_alpha_));
+  piped.size = VideoFrameSize(format_, frame.width, frame.height);
+  converter->Convert(frame, piped.size, piped.bytes);
+  const std::lock_guard lock(spare_mutex_);
+  spare_converters_.push_back(std::move(converter));
+  return piped;
+}
+
+void VideoFeed::Add(const PF_EffectWorld& frame, PipedFrame* converted) {
   if (!writer_)
     writer_.emplace(ffmpeg_, format_, frames_have_alpha_, file_, frame.width, frame.height, frame_rate_, x264_preset_);
-  writer_->WriteFrame(frame);
+  if (converted == nullptr || converted->size != writer_->size()) {
+    writer_->WriteFrame(frame);
+    return;
+  }
+  writer_->WritePiped(*converted);
+  const std::lock_guard lock(spare_mutex_);
+  spare_buffers_.push_back(std::move(converted->bytes));
 }
 
 void VideoFeed::EndInput() {

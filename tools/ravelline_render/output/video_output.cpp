@@ -4,11 +4,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "minihost/pixels/world_buffer.h"
 #include "minihost/shown_text.h"
 #include "tools/ravelline_render/base/shown_values.h"
 #include "tools/ravelline_render/base/tool_errors.h"
@@ -81,7 +79,7 @@ PipedPixels PipedPixelsFor(VideoFormat format, bool frames_have_alpha) {
   case VideoFormat::kGif:
     return frames_have_alpha ? PipedPixels::kStraightArgb : PipedPixels::kRgbOverBlack;
   default:
-    return PipedPixels::kRgbOverBlack;
+    return PipedPixels::kYuv420OverBlack;
   }
 }
 
@@ -102,7 +100,7 @@ std::vector<std::string> FfmpegArguments(VideoFormat format, PipedPixels pixels,
                                 "-f",
                                 "rawvideo",
                                 "-pix_fmt",
-                                pixels == PipedPixels::kStraightArgb ? "argb" : "rgb24",
+                                std::string(PipedPixelFormat(pixels)),
                                 "-s",
                                 std::to_string(size.width) + "x" + std::to_string(size.height),
                                 "-framerate",
@@ -141,54 +139,14 @@ std::vector<std::string> FfmpegArguments(VideoFormat format, PipedPixels pixels,
   return args;
 }
 
-void FrameToRgb24(const PF_EffectWorld& world, VideoSize size, std::vector<std::uint8_t>& rgb) {
-  const size_t row_bytes = size_t(size.width) * 3;
-  rgb.resize(row_bytes * size_t(size.height));
-  const int width = std::min<int>(size.width, world.width);
-  const int height = std::min<int>(size.height, world.height);
-  for (int y = 0; y < size.height; ++y) {
-    std::uint8_t* out = rgb.data() + size_t(y) * row_bytes;
-    const int covered = y < height ? width : 0;
-    if (covered > 0) {
-      const PF_Pixel8* in = minihost::PixelRow8(world, y);
-      for (int x = 0; x < covered; ++x, out += 3) {
-        const PF_Pixel8 p = in[x];
-        if (p.alpha == 255) { // most pixels of most frames: nothing to mix
-          out[0] = p.red;
-          out[1] = p.green;
-          out[2] = p.blue;
-        } else {
-          out[0] = PremultipliedChannel(p.red, p.alpha);
-          out[1] = PremultipliedChannel(p.green, p.alpha);
-          out[2] = PremultipliedChannel(p.blue, p.alpha);
-        }
-      }
-    }
-    std::memset(out, 0, size_t(size.width - covered) * 3);
-  }
-}
-
-void FrameToArgb(const PF_EffectWorld& world, VideoSize size, std::vector<std::uint8_t>& argb) {
-  static_assert(sizeof(PF_Pixel8) == 4, "a host pixel is alpha, red, green, blue bytes");
-  const size_t row_bytes = size_t(size.width) * 4;
-  argb.resize(row_bytes * size_t(size.height));
-  const int width = std::min<int>(size.width, world.width);
-  const int height = std::min<int>(size.height, world.height);
-  for (int y = 0; y < size.height; ++y) {
-    std::uint8_t* out = argb.data() + size_t(y) * row_bytes;
-    const size_t copied = y < height ? size_t(width) * 4 : 0;
-    if (copied > 0) std::memcpy(out, minihost::PixelRow8(world, y), copied);
-    std::memset(out + copied, 0, row_bytes - copied);
-  }
-}
-
 VideoWriter::VideoWriter(const std::string& ffmpeg, VideoFormat format, bool frames_have_alpha,
                          std::filesystem::path output, int width, int height, double frame_rate,
                          std::string_view x264_preset)
     : output_(std::move(output)),
       unfinished_(output_.string() + ".partial-" + std::to_string(getpid())),
       size_(VideoFrameSize(format, width, height)),
-      pixels_(PipedPixelsFor(format, frames_have_alpha)) {
+      pixels_(PipedPixelsFor(format, frames_have_alpha)),
+      converter_(pixels_) {
   messages_ = UniqueFd(memfd_create("ffmpeg-messages", MFD_CLOEXEC));
   if (!messages_) throw RenderError(std::string("cannot keep ffmpeg's messages: ") + std::strerror(errno));
   Pipe pipe = MakePipe();
@@ -209,12 +167,17 @@ VideoWriter::~VideoWriter() {
 }
 
 void VideoWriter::WriteFrame(const PF_EffectWorld& world) {
-  if (pixels_ == PipedPixels::kStraightArgb) {
-    FrameToArgb(world, size_, buffer_);
-  } else {
-    FrameToRgb24(world, size_, buffer_);
-  }
-  if (WriteAll(pipe_.get(), buffer_.data(), buffer_.size())) return;
+  converter_.Convert(world, size_, buffer_);
+  WriteBytes(buffer_);
+}
+
+void VideoWriter::WritePiped(const PipedFrame& frame) {
+  if (frame.size != size_) throw RenderError("a frame converted for another size of video");
+  WriteBytes(frame.bytes);
+}
+
+void VideoWriter::WriteBytes(const std::vector<std::uint8_t>& bytes) {
+  if (WriteAll(pipe_.get(), bytes.data(), bytes.size())) return;
   const std::string what =
       errno == EPIPE ? "stopped reading frames" : "took no frames: " + std::string(std::strerror(errno));
   pipe_.Reset();

@@ -2,7 +2,8 @@
 // with an argument vector (no shell) and pipes it raw frames on its standard
 // input.
 //
-//   mp4   H.264 in yuv420p, frames composited over black (rgb24 down the pipe);
+//   mp4   H.264 in yuv420p, frames composited over black (yuv420p down the
+//         pipe, converted as ffmpeg would: tools/ravelline_render/output/frame_conversion.h);
 //   gif   a palette made from the frames; frames that carry alpha keep binary
 //         transparency (straight ARGB down the pipe), others go over black;
 //   mov   ProRes 4444 with alpha (yuva444p10le), straight ARGB down the pipe;
@@ -28,6 +29,7 @@
 #include "pf_world.h"
 #include "tools/ravelline_render/base/child_process.h"
 #include "tools/ravelline_render/base/unique_fd.h"
+#include "tools/ravelline_render/output/frame_conversion.h"
 
 namespace ravelline_render {
 
@@ -42,19 +44,11 @@ std::optional<VideoFormat> VideoFormatNamed(std::string_view name);
 std::string_view VideoEncoder(VideoFormat format);
 
 // The video frame size for frames of width x height.
-struct VideoSize {
-  int width = 0;
-  int height = 0;
-};
 VideoSize VideoFrameSize(VideoFormat format, int width, int height);
 
-// What goes down the pipe.
-enum class PipedPixels {
-  kRgbOverBlack, // rgb24: straight colour composited over black
-  kStraightArgb, // argb: the host's own pixels, alpha kept
-};
-// mov and webm keep alpha always, gif when the frames carry it
-// (`frames_have_alpha`), mp4 never.
+// What goes down the pipe: mov and webm keep alpha always, gif when the
+// frames carry it (`frames_have_alpha`), mp4 never; an mp4's frames go in the
+// encoder's own yuv420p.
 PipedPixels PipedPixelsFor(VideoFormat format, bool frames_have_alpha);
 
 // x264's presets, fastest first: how much time the mp4 encoder spends for a
@@ -72,18 +66,6 @@ std::vector<std::string> FfmpegArguments(VideoFormat format, PipedPixels pixels,
                                          VideoSize size, double frame_rate,
                                          std::string_view x264_preset = kDefaultX264Preset);
 
-// One straight channel premultiplied by its alpha, rounded: also the channel
-// of the pixel over black.
-inline std::uint8_t PremultipliedChannel(std::uint8_t c, std::uint8_t a) {
-  return std::uint8_t((unsigned(c) * a + 127) / 255);
-}
-
-// One frame into a buffer of `size`: straight colour over black (rgb24), or
-// the straight ARGB pixels themselves; cropped, or padded with black or
-// transparency.
-void FrameToRgb24(const PF_EffectWorld& world, VideoSize size, std::vector<std::uint8_t>& rgb);
-void FrameToArgb(const PF_EffectWorld& world, VideoSize size, std::vector<std::uint8_t>& argb);
-
 // One running ffmpeg. Finish() waits for it, reports its failure, and gives
 // the video its name. A writer destroyed before Finish() stops ffmpeg and
 // removes the unfinished file. The caller ignores SIGPIPE, so an ffmpeg that
@@ -98,7 +80,13 @@ class VideoWriter {
   VideoWriter(const VideoWriter&) = delete;
   VideoWriter& operator=(const VideoWriter&) = delete;
 
+  // A frame converted here, or one converted already for the video's size.
   void WriteFrame(const PF_EffectWorld& world); // throws RenderError
+  void WritePiped(const PipedFrame& frame);     // throws RenderError
+
+  // The size of the video's frames, and what goes down the pipe.
+  VideoSize size() const { return size_; }
+  PipedPixels pixels() const { return pixels_; }
   // Closes ffmpeg's input: it encodes what it holds while the caller goes
   // on; Finish() waits for it.
   void EndInput();
@@ -109,6 +97,7 @@ class VideoWriter {
  private:
   // Throws the failure of the ended ffmpeg (`status`) with its own last line.
   [[noreturn]] void ThrowEncoderFailure(const std::string& what, int status);
+  void WriteBytes(const std::vector<std::uint8_t>& bytes);
   void RemoveUnfinished();
 
   std::filesystem::path output_;
@@ -118,6 +107,7 @@ class VideoWriter {
   ChildProcess ffmpeg_;
   UniqueFd pipe_;
   UniqueFd messages_; // ffmpeg's standard error
+  FrameConverter converter_;
   std::vector<std::uint8_t> buffer_;
   bool finished_ = false; // the video has its name
 };

@@ -168,6 +168,7 @@ void RenderShare(minihost::Host& host, const Job& job, const FrameShare& share, 
         const std::string what = "the render of frame " + std::to_string(frame + 1);
         CheckCommand(what, result.err, result.return_msg);
         if (options.render_threads == 1) CheckHostBalanced(host, what);
+        sink.FrameFinished(frame + 1, output_of(result));
         if (!job.request.write_frames) return;
         WritePng(output_of(result), FramePath(job.dir, frame + 1));
         if (job.kept != nullptr) job.kept->Add(frame + 1);
@@ -330,8 +331,25 @@ std::filesystem::path VideoFile(const RenderRequest& request, const SceneDocumen
                                      (document.name + "." + std::string(VideoExtension(format))));
 }
 
-void FeedAndCount::FrameRendered(int /*frame*/, const PF_EffectWorld& world) {
-  if (video_ != nullptr) video_->Add(world);
+void FeedAndCount::FrameFinished(int frame, const PF_EffectWorld& world) {
+  if (video_ == nullptr) return;
+  PipedFrame piped = video_->Convert(world);
+  const std::lock_guard lock(converted_mutex_);
+  converted_[frame] = std::move(piped);
+}
+
+void FeedAndCount::FrameRendered(int frame, const PF_EffectWorld& world) {
+  if (video_ != nullptr) {
+    std::optional<PipedFrame> piped;
+    {
+      const std::lock_guard lock(converted_mutex_);
+      if (auto found = converted_.find(frame); found != converted_.end()) {
+        piped = std::move(found->second);
+        converted_.erase(found);
+      }
+    }
+    video_->Add(world, piped ? &*piped : nullptr);
+  }
   progress_.FrameDone();
 }
 

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -134,15 +136,19 @@ struct Job {
   KeptFrames* kept = nullptr; // counts the frame files written whole, when given
 };
 
-// Frames in order into the video (none: null) and counted by the progress.
+// Frames in order into the video (none: null) and counted by the progress;
+// each converted for the video on the thread that rendered it.
 class FeedAndCount : public FrameSink {
  public:
   FeedAndCount(VideoFeed* video, Progress& progress) : video_(video), progress_(progress) {}
+  void FrameFinished(int frame, const PF_EffectWorld& world) override;
   void FrameRendered(int frame, const PF_EffectWorld& world) override;
 
  private:
   VideoFeed* video_;
   Progress& progress_;
+  std::mutex converted_mutex_;
+  std::map<int, PipedFrame> converted_; // by frame, until it is fed
 };
 
 // Renders frame `frame` (from 1) of the scene placed in `host` at

@@ -29,6 +29,10 @@ namespace ravelline_render {
 class FrameSink {
  public:
   virtual ~FrameSink() = default;
+  // On the render thread that finished `frame`, frames in any order, several
+  // at once: what can be done ahead of FrameRendered.
+  virtual void FrameFinished(int /*frame*/, const PF_EffectWorld& /*world*/) {}
+  // Frames in order, one at a time.
   virtual void FrameRendered(int frame, const PF_EffectWorld& world) = 0;
 };
 
