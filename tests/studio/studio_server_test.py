@@ -146,9 +146,11 @@ class StudioServerTest(unittest.TestCase):
         self.assertIn("--output layer:", json.loads(body)["message"])
 
     def test_playback_renders_ahead_into_the_cache(self):
-        self.studio.request("GET", "/api/frame?frame=60&downsample=4&ahead=1")
         scene = lambda: json.loads(self.studio.request("GET", "/api/scene")[2])  # noqa: E731
+        # Counted before the request: an optimised build renders the first
+        # frames ahead before the answer is read.
         before = scene()["cached_frames"]
+        self.studio.request("GET", "/api/frame?frame=60&downsample=4&ahead=1")
         deadline = time.monotonic() + 300
         while scene()["cached_frames"] < before + 8 and time.monotonic() < deadline:
             time.sleep(0.1)
