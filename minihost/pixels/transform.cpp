@@ -7,6 +7,7 @@
 
 #include "minihost/pixels/blending.h"
 #include "minihost/pixels/compositing.h"
+#include "minihost/pixels/coverage.h"
 #include "minihost/pixels/matrix.h"
 #include "minihost/pixels/pixel_state.h"
 #include "minihost/pixels/rects.h"
@@ -32,9 +33,6 @@ bool IsAffine(const PF_FloatMatrix& m) { return m.mat[0][2] == 0 && m.mat[1][2] 
 // of each row from its first covered pixel to its last, and the box around
 // them. Nothing outside adds anything to a sample, so rows and columns whose
 // samples all fall outside are passed over; the sums are the same.
-struct ColumnSpan {
-  A_long first = 0, last = 0; // empty when equal
-};
 struct SourceCoverage {
   std::vector<ColumnSpan> rows;
   PF_Rect box{0, 0, 0, 0};
@@ -45,14 +43,10 @@ SourceCoverage CoverageOf(const PF_EffectWorld& src) {
   coverage.rows.resize(std::size_t(src.height));
   PF_Rect box{src.width, src.height, 0, 0};
   for (A_long y = 0; y < src.height; ++y) {
-    const PF_Pixel8* row = PixelRow8(src, y);
-    A_long first = 0;
-    while (first < src.width && row[first].alpha == 0) ++first;
-    if (first == src.width) continue;
-    A_long last = src.width;
-    while (row[last - 1].alpha == 0) --last;
-    coverage.rows[std::size_t(y)] = ColumnSpan{first, last};
-    box = PF_Rect{std::min(box.left, first), std::min(box.top, y), std::max(box.right, last), y + 1};
+    const ColumnSpan span = CoveredColumns(src, y);
+    if (span.first == span.last) continue;
+    coverage.rows[std::size_t(y)] = span;
+    box = PF_Rect{std::min(box.left, span.first), std::min(box.top, y), std::max(box.right, span.last), y + 1};
   }
   if (box.right > box.left) coverage.box = box;
   return coverage;

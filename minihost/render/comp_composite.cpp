@@ -4,6 +4,7 @@
 #include <string>
 
 #include "minihost/host.h"
+#include "minihost/pixels/coverage.h"
 #include "minihost/pixels/fill.h"
 #include "minihost/pixels/pixel_state.h"
 #include "minihost/pixels/rects.h"
@@ -17,14 +18,10 @@ namespace {
 PF_Rect CoveredRect(const PF_EffectWorld& world) {
   PF_Rect r{world.width, world.height, 0, 0};
   for (A_long y = 0; y < world.height; ++y) {
-    const PF_Pixel8* row = PixelRow8(world, y);
-    A_long first = 0;
-    while (first < world.width && row[first].alpha == 0) ++first;
-    if (first == world.width) continue;
-    A_long last = world.width - 1;
-    while (row[last].alpha == 0) --last;
-    r.left = std::min(r.left, first);
-    r.right = std::max(r.right, last + 1);
+    const ColumnSpan span = CoveredColumns(world, y);
+    if (span.first == span.last) continue;
+    r.left = std::min(r.left, span.first);
+    r.right = std::max(r.right, span.last);
     r.top = std::min(r.top, y);
     r.bottom = y + 1;
   }
