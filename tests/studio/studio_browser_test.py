@@ -142,15 +142,15 @@ class StudioBrowserTest(unittest.TestCase):
         self.shot("studio-refused-value.png")
 
         # Save writes the file and keeps the previous version.
+        # The backup is written before the scene, so the files are read once the page says it saved.
         self.driver.find_element(By.ID, "save").click()
-        self.wait.until(lambda _: os.path.exists(self.scene + ".bak"))
+        self.wait.until(lambda _: self.driver.find_element(By.ID, "unsaved").text == "")
         with open(self.scene + ".bak") as f:
             self.assertEqual(f.read(), self.original)
         with open(self.scene) as f:
             saved = json.load(f)
         self.assertEqual(saved["layer"]["text"], "Changed")
         self.assertEqual(saved["effect"]["OPACITY"]["keyframes"], SCENE["effect"]["OPACITY"]["keyframes"])
-        self.wait.until(lambda _: self.driver.find_element(By.ID, "unsaved").text == "")
 
         # An edit made elsewhere reloads, and the page's unsaved change is kept and named.
         self.type_into("layer.font_size", "60")
