@@ -50,21 +50,31 @@ inline BoxKernel BoxKernelForRadius(double radius) {
   return BoxKernelForVariance(sigma * sigma / kBoxPasses);
 }
 
-// One box pass over `count` pixels of four interleaved channels, from `src`
-// to `dst` (distinct). Pixels beyond the ends count as zero.
-inline void BoxBlurPass(const float* src, float* dst, long count, const BoxKernel& k) {
-  static constexpr float kBeyond[4] = {0, 0, 0, 0};
-  auto pixel = [&](long i) { return i >= 0 && i < count ? src + i * 4 : kBeyond; };
-  double sum[4] = {0, 0, 0, 0}; // over i - reach .. i + reach
+// The most lines one box pass runs side by side.
+constexpr int kMaxBoxLanes = 16;
+
+// One box pass over `count` positions of `lanes` (1 to kMaxBoxLanes)
+// interleaved lines of four channels, from `src` to `dst` (distinct): a
+// position holds a pixel of every line, so line l's pixel i is at
+// (i * lanes + l) * 4. Pixels beyond the ends count as zero. Each line is
+// summed exactly as it would be alone; the lines only share the loop, so
+// their running sums, which wait on each other pixel by pixel along a line,
+// run side by side.
+inline void BoxBlurPass(const float* src, float* dst, long count, const BoxKernel& k, int lanes = 1) {
+  static constexpr float kBeyond[kMaxBoxLanes * 4] = {};
+  const long n = long(lanes) * 4; // floats a position
+  auto at = [&](long i) { return i >= 0 && i < count ? src + i * n : kBeyond; };
+  double sum[kMaxBoxLanes * 4] = {}; // over i - reach .. i + reach
   for (long j = 0; j <= k.reach && j < count; ++j) {
-    for (int c = 0; c < 4; ++c) sum[c] += src[j * 4 + c];
+    for (long c = 0; c < n; ++c) sum[c] += src[j * n + c];
   }
   for (long i = 0; i < count; ++i) {
-    const float* ahead = pixel(i + k.reach + 1);
-    const float* behind = pixel(i - k.reach - 1);
-    const float* leaving = pixel(i - k.reach);
-    for (int c = 0; c < 4; ++c) {
-      dst[i * 4 + c] = float((sum[c] + k.tail * (double(behind[c]) + ahead[c])) * k.scale);
+    const float* ahead = at(i + k.reach + 1);
+    const float* behind = at(i - k.reach - 1);
+    const float* leaving = at(i - k.reach);
+    float* out = dst + i * n;
+    for (long c = 0; c < n; ++c) {
+      out[c] = float((sum[c] + k.tail * (double(behind[c]) + ahead[c])) * k.scale);
       sum[c] += double(ahead[c]) - leaving[c];
     }
   }

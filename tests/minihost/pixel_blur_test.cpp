@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "minihost/pixels/blur.h"
@@ -59,6 +60,35 @@ TEST(PixelBoxBlurPass, EqualsTheDirectWeightedSum) {
           }
           EXPECT_NEAR(dst[std::size_t(i * 4 + c)], expected * k.scale, 1e-3)
               << "count " << count << " variance " << variance << " at " << i << "/" << c;
+        }
+      }
+    }
+  }
+}
+
+// Lines run side by side give each line, bit for bit, what it gives alone.
+TEST(PixelBoxBlurPass, InterleavedLinesEachGiveTheirOwnPass) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> value(0, 255);
+  for (int lanes : {2, 3, minihost::kMaxBoxLanes}) {
+    for (long count : {1L, 4L, 33L}) {
+      for (double variance : {0.2, 3.7, 90.0}) {
+        const BoxKernel k = minihost::BoxKernelForVariance(variance);
+        std::vector<float> src(std::size_t(count * lanes * 4)), dst(src.size());
+        for (float& v : src) v = value(random);
+        minihost::BoxBlurPass(src.data(), dst.data(), count, k, lanes);
+        for (int lane = 0; lane < lanes; ++lane) {
+          std::vector<float> line(std::size_t(count * 4)), alone(line.size());
+          for (long i = 0; i < count; ++i)
+            std::copy_n(&src[std::size_t((i * lanes + lane) * 4)], 4, &line[std::size_t(i * 4)]);
+          minihost::BoxBlurPass(line.data(), alone.data(), count, k);
+          for (long i = 0; i < count; ++i) {
+            for (int c = 0; c < 4; ++c) {
+              ASSERT_EQ(dst[std::size_t((i * lanes + lane) * 4 + c)], alone[std::size_t(i * 4 + c)])
+                  << lanes << " lanes, count " << count << ", variance " << variance << ", lane " << lane << " at " << i
+                  << "/" << c;
+            }
+          }
         }
       }
     }
@@ -180,6 +210,70 @@ TEST_F(PixelHostTest, FastBlurSpreadsLikeAGaussianOfHalfTheRadius) {
   EXPECT_NEAR(second_moment / mass, sigma * sigma, sigma * sigma * 0.1);
   EXPECT_NEAR(world.at(kLine, row).red + world.at(kLine, row).blue, 255, 1) << "colour is mixed, not lost";
   EXPECT_EQ(world.at(kLine, row).alpha, 255);
+}
+
+// The blur of a world, bit for bit, against the passes run line by line:
+// every row alone, then every column alone. The sizes leave part-filled
+// bands and strips at the edges.
+TEST_F(PixelHostTest, FastBlurEqualsItsPassesRunLineByLine) {
+  using minihost::PremulPixel;
+  std::mt19937 random(5);
+  for (const auto& [width, height] : {std::pair{37, 29}, std::pair{1, 9}, std::pair{17, 1}, std::pair{64, 40}}) {
+    for (const PF_ModeFlags flags : {PF_MF_Alpha_STRAIGHT, PF_MF_Alpha_PREMUL}) {
+      const minihost::AlphaMode mode = minihost::AlphaModeOf(flags);
+      TestWorld world(Worlds(), width, height);
+      for (A_long y = 0; y < height; ++y) {
+        for (A_long x = 0; x < width; ++x) {
+          const A_u_char alpha = (random() & 3) == 0 ? 0 : A_u_char(random());
+          world.at(x, y) = Argb(alpha, A_u_char(random()), A_u_char(random()), A_u_char(random()));
+        }
+      }
+      const double radius = 3.3;
+      const BoxKernel k = minihost::BoxKernelForRadius(radius);
+      auto blur_line = [&](std::vector<float> line) {
+        std::vector<float> spare(line.size());
+        for (int pass = 0; pass < minihost::kBoxPasses; ++pass) {
+          minihost::BoxBlurPass(line.data(), spare.data(), long(line.size() / 4), k);
+          line.swap(spare);
+        }
+        return line;
+      };
+      std::vector<float> image(std::size_t(width * height * 4));
+      for (A_long y = 0; y < height; ++y) {
+        std::vector<float> row;
+        for (A_long x = 0; x < width; ++x) {
+          const PremulPixel p = minihost::SourcePixel(world.at(x, y), mode);
+          row.insert(row.end(), {p.alpha, p.red, p.green, p.blue});
+        }
+        std::ranges::copy(blur_line(row), image.begin() + y * width * 4);
+      }
+      std::vector<PF_Pixel8> expected(std::size_t(width * height));
+      for (A_long x = 0; x < width; ++x) {
+        std::vector<float> column;
+        for (A_long y = 0; y < height; ++y)
+          column.insert(column.end(), &image[(y * width + x) * 4], &image[(y * width + x) * 4] + 4);
+        const std::vector<float> blurred = blur_line(column);
+        for (A_long y = 0; y < height; ++y) {
+          const float* p = &blurred[std::size_t(y * 4)];
+          expected[std::size_t(y * width + x)] =
+              mode == minihost::AlphaMode::kStraight
+                  ? minihost::Unpremultiply(PremulPixel{p[0], p[1], p[2], p[3]})
+                  : PF_Pixel8{minihost::RoundToByte(p[0]), minihost::RoundToByte(p[1]), minihost::RoundToByte(p[2]),
+                              minihost::RoundToByte(p[3])};
+        }
+      }
+
+      ASSERT_EQ(Worlds().AEGP_FastBlur(radius, flags, PF_Quality_HI, world.handle()), A_Err_NONE);
+      int differing = 0;
+      for (A_long y = 0; y < height; ++y) {
+        for (A_long x = 0; x < width; ++x) {
+          const PF_Pixel8 a = world.at(x, y), b = expected[std::size_t(y * width + x)];
+          differing += a.alpha != b.alpha || a.red != b.red || a.green != b.green || a.blue != b.blue;
+        }
+      }
+      EXPECT_EQ(differing, 0) << width << " x " << height << ", mode " << flags;
+    }
+  }
 }
 
 TEST_F(PixelHostTest, FastBlurRejectsUnknownWorldsAndHonoursFaults) {
