@@ -8,6 +8,10 @@
 
 namespace minihost {
 
+// Pixel indices stay well inside 32 bits whatever a matrix says.
+constexpr A_long kUnbounded = 1000000000;
+inline A_long ClampToIndex(double v) { return A_long(std::clamp(v, -double(kUnbounded), double(kUnbounded))); }
+
 inline PF_Rect WorldRect(const PF_EffectWorld& world) { return PF_Rect{0, 0, world.width, world.height}; }
 
 inline PF_Rect IntersectRects(const PF_Rect& a, const PF_Rect& b) {

@@ -7,18 +7,14 @@
 
 #include "minihost/pixels/blending.h"
 #include "minihost/pixels/compositing.h"
-#include "minihost/pixels/coverage.h"
 #include "minihost/pixels/matrix.h"
 #include "minihost/pixels/pixel_state.h"
 #include "minihost/pixels/rects.h"
+#include "minihost/pixels/row_sampling.h"
 #include "minihost/pixels/sampling.h"
 
 namespace minihost {
 namespace {
-
-// Pixel indices stay well inside 32 bits whatever the matrix says.
-constexpr A_long kUnbounded = 1000000000;
-A_long ClampToIndex(double v) { return A_long(std::clamp(v, -double(kUnbounded), double(kUnbounded))); }
 
 // One sub-sample: where a destination point comes from in the source.
 struct SubSample {
@@ -29,124 +25,18 @@ struct SubSample {
 
 bool IsAffine(const PF_FloatMatrix& m) { return m.mat[0][2] == 0 && m.mat[1][2] == 0 && m.mat[2][2] == 1; }
 
-// Where a source has coverage (alpha above zero): the columns [first, last)
-// of each row from its first covered pixel to its last, and the box around
-// them. Nothing outside adds anything to a sample, so rows and columns whose
-// samples all fall outside are passed over; the sums are the same.
-struct SourceCoverage {
-  std::vector<ColumnSpan> rows;
-  PF_Rect box{0, 0, 0, 0};
-};
-
-SourceCoverage CoverageOf(const PF_EffectWorld& src) {
-  SourceCoverage coverage;
-  coverage.rows.resize(std::size_t(src.height));
-  PF_Rect box{src.width, src.height, 0, 0};
-  for (A_long y = 0; y < src.height; ++y) {
-    const ColumnSpan span = CoveredColumns(src, y);
-    if (span.first == span.last) continue;
-    coverage.rows[std::size_t(y)] = span;
-    box = PF_Rect{std::min(box.left, span.first), std::min(box.top, y), std::max(box.right, span.last), y + 1};
-  }
-  if (box.right > box.left) coverage.box = box;
-  return coverage;
-}
-
-// Narrows the columns [*first, *last) to those x where f0 + (x - origin) * df
-// may lie inside (lo, hi); a column more is harmless, as sampling outside the
-// source gives nothing.
-void NarrowColumns(double f0, double df, double lo, double hi, A_long origin, A_long* first, A_long* last) {
-  if (!std::isfinite(f0) || !std::isfinite(df)) { // coordinates past any double: nothing to sample
-    *last = *first;
-    return;
-  }
-  if (df == 0) {
-    if (!(f0 > lo && f0 < hi)) *last = *first;
-    return;
-  }
-  double a = (lo - f0) / df, b = (hi - f0) / df;
-  if (a > b) std::swap(a, b);
-  *first = std::max(*first, ClampToIndex(origin + std::floor(a)));
-  *last = std::min(*last, ClampToIndex(origin + std::ceil(b) + 1));
-  if (*last < *first) *last = *first;
-}
-
-// SampleBilinear along a row that the matrix only shifts: source x steps by
-// exactly one pixel a column and source y stays, so the two source rows and
-// the four weights are the same for every column. Transparent source pixels
-// add nothing and are passed over. Sums are those SampleBilinear gives.
-void AccumulateShiftedRow(const PF_EffectWorld& src, const SourceCoverage& coverage, AlphaMode alpha, double u0,
-                          double v, A_long left, A_long first, A_long last, PremulPixel* sums) {
-  const double fx0 = u0 - 0.5, fy = v - 0.5;
-  const double y0f = std::floor(fy);
-  if (!(y0f >= -1 && y0f < src.height)) return;
-  const double x0f = std::floor(fx0);
-  const A_long y0 = A_long(y0f);
-  const float tx = float(fx0 - x0f), ty = float(fy - y0f);
-  const float wx[2] = {1 - tx, tx};
-  const float wy[2] = {1 - ty, ty};
-  const PF_Pixel8* rows[2] = {nullptr, nullptr};
-  // The source columns either row covers.
-  A_long covered_first = src.width, covered_last = 0;
-  for (int j = 0; j < 2; ++j) {
-    if (y0 + j < 0 || y0 + j >= src.height || wy[j] == 0) continue;
-    const ColumnSpan span = coverage.rows[std::size_t(y0 + j)];
-    if (span.first == span.last) continue;
-    rows[j] = PixelRow8(src, y0 + j);
-    covered_first = std::min(covered_first, span.first);
-    covered_last = std::max(covered_last, span.last);
-  }
-  if (covered_first >= covered_last) return;
-  // Column x reads source columns x0 and x0 + 1, x0 = x0f + (x - left): some
-  // covered one when x0 lies in [covered_first - 1, covered_last - 1].
-  const double reach_first = double(left) + double(covered_first - 1) - x0f;
-  const double reach_last = double(left) + double(covered_last) - x0f;
-  first = std::max(first, ClampToIndex(reach_first));
-  last = std::min(last, ClampToIndex(reach_last));
-  const float w[2][2] = {{wx[0] * wy[0], wx[1] * wy[0]}, {wx[0] * wy[1], wx[1] * wy[1]}};
-  const bool use_left = wx[0] != 0, use_right = wx[1] != 0;
-  for (A_long x = first; x < last; ++x) {
-    const double x0d = x0f + double(x - left);
-    if (!(x0d >= -1 && x0d < src.width)) continue;
-    const A_long x0 = A_long(x0d); // from -1 to width - 1
-    PremulPixel sum;
-    for (int j = 0; j < 2; ++j) {
-      const PF_Pixel8* row = rows[j];
-      if (row == nullptr) continue;
-      if (use_left && x0 >= 0) AddWeighted(sum, row[x0], w[j][0], alpha);
-      if (use_right && x0 + 1 < src.width) AddWeighted(sum, row[x0 + 1], w[j][1], alpha);
-    }
-    Accumulate(sums[x - left], sum);
-  }
-}
-
 // Adds sample `s` along row y over the columns it can reach, into `sums`
 // (one per column of [left, right)).
 void AccumulateRow(const PF_EffectWorld& src, const SourceCoverage& coverage, AlphaMode alpha, const SubSample& s,
                    A_long y, A_long left, A_long right, PremulPixel* sums) {
-  const auto& m = s.dst_to_src.mat;
-  const double cy = y + 0.5;
-  if (!s.affine) {
-    for (A_long x = left; x < right; ++x) {
-      Point2 at;
-      if (MapPoint(s.dst_to_src, x + 0.5, cy, &at)) Accumulate(sums[x - left], SampleBilinear(src, at.x, at.y, alpha));
-    }
+  if (s.affine) {
+    AccumulateAffineRow(src, coverage, alpha, s.dst_to_src, y, left, right, sums);
     return;
   }
-  // Source coordinates at the centre of column `left`, and their step per column.
-  const double u0 = (left + 0.5) * m[0][0] + cy * m[1][0] + m[2][0];
-  const double v0 = (left + 0.5) * m[0][1] + cy * m[1][1] + m[2][1];
-  A_long first = left, last = right;
-  const PF_Rect& covered = coverage.box;
-  NarrowColumns(u0, m[0][0], covered.left - 0.5, covered.right + 0.5, left, &first, &last);
-  NarrowColumns(v0, m[0][1], covered.top - 0.5, covered.bottom + 0.5, left, &first, &last);
-  if (m[0][0] == 1 && m[0][1] == 0) {
-    AccumulateShiftedRow(src, coverage, alpha, u0, v0, left, first, last, sums);
-    return;
-  }
-  for (A_long x = first; x < last; ++x) {
-    const double steps = x - left;
-    Accumulate(sums[x - left], SampleBilinear(src, u0 + steps * m[0][0], v0 + steps * m[0][1], alpha));
+  for (A_long x = left; x < right; ++x) {
+    Point2 at;
+    if (MapPoint(s.dst_to_src, x + 0.5, y + 0.5, &at))
+      Accumulate(sums[x - left], SampleBilinear(src, at.x, at.y, alpha));
   }
 }
 

@@ -1,0 +1,171 @@
+#include "minihost/pixels/row_sampling.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "minihost/pixels/rects.h"
+#include "minihost/pixels/sampling.h"
+
+namespace minihost {
+namespace {
+
+// Narrows the columns [*first, *last) to those x where f0 + (x - origin) * df
+// may lie inside (lo, hi); a column more is harmless, as sampling outside the
+// source gives nothing.
+void NarrowColumns(double f0, double df, double lo, double hi, A_long origin, A_long* first, A_long* last) {
+  if (!std::isfinite(f0) || !std::isfinite(df)) { // coordinates past any double: nothing to sample
+    *last = *first;
+    return;
+  }
+  if (df == 0) {
+    if (!(f0 > lo && f0 < hi)) *last = *first;
+    return;
+  }
+  double a = (lo - f0) / df, b = (hi - f0) / df;
+  if (a > b) std::swap(a, b);
+  *first = std::max(*first, ClampToIndex(origin + std::floor(a)));
+  *last = std::min(*last, ClampToIndex(origin + std::ceil(b) + 1));
+  if (*last < *first) *last = *first;
+}
+
+// The two source rows a row of samples reads when the source y is the same
+// for every column, with their weights, as SampleBilinear finds them; a row
+// outside the source, of zero weight, or without coverage is left out (null).
+struct SourceRowPair {
+  const PF_Pixel8* rows[2] = {nullptr, nullptr};
+  float wy[2] = {0, 0};
+  // The source columns either row covers; none when first >= last.
+  A_long covered_first = 0, covered_last = 0;
+};
+
+SourceRowPair SourceRowsAt(const PF_EffectWorld& src, const SourceCoverage& coverage, double v) {
+  SourceRowPair pair;
+  const double fy = v - 0.5;
+  const double y0f = std::floor(fy);
+  if (!(y0f >= -1 && y0f < src.height)) return pair;
+  const A_long y0 = A_long(y0f);
+  const float ty = float(fy - y0f);
+  pair.wy[0] = 1 - ty;
+  pair.wy[1] = ty;
+  pair.covered_first = src.width;
+  for (int j = 0; j < 2; ++j) {
+    if (y0 + j < 0 || y0 + j >= src.height || pair.wy[j] == 0) continue;
+    const ColumnSpan span = coverage.rows[std::size_t(y0 + j)];
+    if (span.first == span.last) continue;
+    pair.rows[j] = PixelRow8(src, y0 + j);
+    pair.covered_first = std::min(pair.covered_first, span.first);
+    pair.covered_last = std::max(pair.covered_last, span.last);
+  }
+  return pair;
+}
+
+// SampleBilinear along a row that the matrix only shifts: source x steps by
+// exactly one pixel a column and source y stays, so the two source rows and
+// the four weights are the same for every column. Transparent source pixels
+// add nothing and are passed over. Sums are those SampleBilinear gives.
+void AccumulateShiftedRow(const PF_EffectWorld& src, const SourceCoverage& coverage, AlphaMode alpha, double u0,
+                          double v, A_long left, A_long first, A_long last, PremulPixel* sums) {
+  const SourceRowPair pair = SourceRowsAt(src, coverage, v);
+  if (pair.covered_first >= pair.covered_last) return;
+  const double fx0 = u0 - 0.5;
+  const double x0f = std::floor(fx0);
+  const float tx = float(fx0 - x0f);
+  const float wx[2] = {1 - tx, tx};
+  // Column x reads source columns x0 and x0 + 1, x0 = x0f + (x - left): some
+  // covered one when x0 lies in [covered_first - 1, covered_last - 1].
+  const double reach_first = double(left) + double(pair.covered_first - 1) - x0f;
+  const double reach_last = double(left) + double(pair.covered_last) - x0f;
+  first = std::max(first, ClampToIndex(reach_first));
+  last = std::min(last, ClampToIndex(reach_last));
+  const float* wy = pair.wy;
+  const float w[2][2] = {{wx[0] * wy[0], wx[1] * wy[0]}, {wx[0] * wy[1], wx[1] * wy[1]}};
+  const bool use_left = wx[0] != 0, use_right = wx[1] != 0;
+  for (A_long x = first; x < last; ++x) {
+    const double x0d = x0f + double(x - left);
+    if (!(x0d >= -1 && x0d < src.width)) continue;
+    const A_long x0 = A_long(x0d); // from -1 to width - 1
+    PremulPixel sum;
+    for (int j = 0; j < 2; ++j) {
+      const PF_Pixel8* row = pair.rows[j];
+      if (row == nullptr) continue;
+      if (use_left && x0 >= 0) AddWeighted(sum, row[x0], w[j][0], alpha);
+      if (use_right && x0 + 1 < src.width) AddWeighted(sum, row[x0 + 1], w[j][1], alpha);
+    }
+    Accumulate(sums[x - left], sum);
+  }
+}
+
+// SampleBilinear along a row that the matrix keeps level in the source
+// (scaled or shifted, not turned): source y is the same for every column, so
+// the two source rows and their weights are found once, and columns whose
+// samples read nothing those rows cover are passed over. Source x is
+// u0 + (x - left) * du, as the general row computes it; the sums are those
+// SampleBilinear gives.
+void AccumulateLevelRow(const PF_EffectWorld& src, const SourceCoverage& coverage, AlphaMode alpha, double u0,
+                        double du, double v, A_long left, A_long first, A_long last, PremulPixel* sums) {
+  const SourceRowPair pair = SourceRowsAt(src, coverage, v);
+  if (pair.covered_first >= pair.covered_last) return;
+  NarrowColumns(u0, du, pair.covered_first - 0.5, pair.covered_last + 0.5, left, &first, &last);
+  for (A_long x = first; x < last; ++x) {
+    const double fx = u0 + double(x - left) * du - 0.5;
+    const double x0f = std::floor(fx);
+    if (!(x0f >= -1 && x0f < src.width)) continue;
+    const A_long x0 = A_long(x0f);
+    const float tx = float(fx - x0f);
+    const float wx[2] = {1 - tx, tx};
+    PremulPixel sum;
+    for (int j = 0; j < 2; ++j) {
+      const PF_Pixel8* row = pair.rows[j];
+      if (row == nullptr) continue;
+      for (int i = 0; i < 2; ++i) {
+        const A_long column = x0 + i;
+        if (column < 0 || column >= src.width || wx[i] == 0) continue;
+        AddWeighted(sum, row[column], wx[i] * pair.wy[j], alpha);
+      }
+    }
+    Accumulate(sums[x - left], sum);
+  }
+}
+
+} // namespace
+
+SourceCoverage CoverageOf(const PF_EffectWorld& src) {
+  SourceCoverage coverage;
+  coverage.rows.resize(std::size_t(src.height));
+  PF_Rect box{src.width, src.height, 0, 0};
+  for (A_long y = 0; y < src.height; ++y) {
+    const ColumnSpan span = CoveredColumns(src, y);
+    if (span.first == span.last) continue;
+    coverage.rows[std::size_t(y)] = span;
+    box = PF_Rect{std::min(box.left, span.first), std::min(box.top, y), std::max(box.right, span.last), y + 1};
+  }
+  if (box.right > box.left) coverage.box = box;
+  return coverage;
+}
+
+void AccumulateAffineRow(const PF_EffectWorld& src, const SourceCoverage& coverage, AlphaMode alpha,
+                         const PF_FloatMatrix& dst_to_src, A_long y, A_long left, A_long right, PremulPixel* sums) {
+  const auto& m = dst_to_src.mat;
+  const double cy = y + 0.5;
+  // Source coordinates at the centre of column `left`, and their step per column.
+  const double u0 = (left + 0.5) * m[0][0] + cy * m[1][0] + m[2][0];
+  const double v0 = (left + 0.5) * m[0][1] + cy * m[1][1] + m[2][1];
+  A_long first = left, last = right;
+  const PF_Rect& covered = coverage.box;
+  NarrowColumns(u0, m[0][0], covered.left - 0.5, covered.right + 0.5, left, &first, &last);
+  NarrowColumns(v0, m[0][1], covered.top - 0.5, covered.bottom + 0.5, left, &first, &last);
+  if (m[0][0] == 1 && m[0][1] == 0) {
+    AccumulateShiftedRow(src, coverage, alpha, u0, v0, left, first, last, sums);
+    return;
+  }
+  if (m[0][1] == 0) {
+    AccumulateLevelRow(src, coverage, alpha, u0, m[0][0], v0, left, first, last, sums);
+    return;
+  }
+  for (A_long x = first; x < last; ++x) {
+    const double steps = x - left;
+    Accumulate(sums[x - left], SampleBilinear(src, u0 + steps * m[0][0], v0 + steps * m[0][1], alpha));
+  }
+}
+
+} // namespace minihost
