@@ -17,13 +17,26 @@ namespace ravelline_render {
 namespace {
 
 bool IsOpaque(const PF_EffectWorld& world) {
+  const A_long width = world.width;
   for (A_long y = 0; y < world.height; ++y) {
     const PF_Pixel8* row = minihost::PixelRow8(world, y);
-    for (A_long x = 0; x < world.width; ++x) {
-      if (row[x].alpha != 255) return false;
-    }
+    A_u_char all = 255; // a row at a time, without a branch a pixel
+    for (A_long x = 0; x < width; ++x) all &= row[x].alpha;
+    if (all != 255) return false;
   }
   return true;
+}
+
+// A row's red, green and blue bytes, packed. The bounds are locals: stores
+// through a byte pointer may alias anything, and would have the compiler
+// read them again after every byte.
+void PackRgbRow(const PF_Pixel8* in, A_long width, std::uint8_t* out) {
+  for (A_long x = 0; x < width; ++x, out += 3) {
+    const PF_Pixel8 p = in[x];
+    out[0] = p.red;
+    out[1] = p.green;
+    out[2] = p.blue;
+  }
 }
 
 // libpng's write state, owned; its errors come back as a RenderError.
@@ -96,12 +109,7 @@ std::vector<std::uint8_t> EncodePng(const PF_EffectWorld& world, const PngCompre
   }
   std::vector<std::uint8_t> row(size_t(world.width) * 3);
   return writer.Encode(world, true, compression, [&](A_long y) {
-    const PF_Pixel8* in = minihost::PixelRow8(world, y);
-    for (A_long x = 0; x < world.width; ++x) {
-      row[size_t(x) * 3 + 0] = in[x].red;
-      row[size_t(x) * 3 + 1] = in[x].green;
-      row[size_t(x) * 3 + 2] = in[x].blue;
-    }
+    PackRgbRow(minihost::PixelRow8(world, y), world.width, row.data());
     return row.data();
   });
 }
