@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "minihost/pixels/rects.h"
 #include "minihost/pixels/sampling.h"
@@ -63,8 +64,9 @@ SourceRowPair SourceRowsAt(const PF_EffectWorld& src, const SourceCoverage& cove
 // exactly one pixel a column and source y stays, so the two source rows and
 // the four weights are the same for every column. Transparent source pixels
 // add nothing and are passed over. Sums are those SampleBilinear gives.
-void AccumulateShiftedRow(const PF_EffectWorld& src, const SourceCoverage& coverage, AlphaMode alpha, double u0,
-                          double v, A_long left, A_long first, A_long last, PremulPixel* sums) {
+template <AlphaMode kAlpha>
+void AccumulateShiftedRow(const PF_EffectWorld& src, const SourceCoverage& coverage, double u0, double v, A_long left,
+                          A_long first, A_long last, PremulPixel* sums) {
   const SourceRowPair pair = SourceRowsAt(src, coverage, v);
   if (pair.covered_first >= pair.covered_last) return;
   const double fx0 = u0 - 0.5;
@@ -88,8 +90,8 @@ void AccumulateShiftedRow(const PF_EffectWorld& src, const SourceCoverage& cover
     for (int j = 0; j < 2; ++j) {
       const PF_Pixel8* row = pair.rows[j];
       if (row == nullptr) continue;
-      if (use_left && x0 >= 0) AddWeighted(sum, row[x0], w[j][0], alpha);
-      if (use_right && x0 + 1 < src.width) AddWeighted(sum, row[x0 + 1], w[j][1], alpha);
+      if (use_left && x0 >= 0) AddWeighted(sum, row[x0], w[j][0], kAlpha);
+      if (use_right && x0 + 1 < src.width) AddWeighted(sum, row[x0 + 1], w[j][1], kAlpha);
     }
     Accumulate(sums[x - left], sum);
   }
@@ -101,15 +103,17 @@ void AccumulateShiftedRow(const PF_EffectWorld& src, const SourceCoverage& cover
 // samples read nothing those rows cover are passed over. Source x is
 // u0 + (x - left) * du, as the general row computes it; the sums are those
 // SampleBilinear gives.
-void AccumulateLevelRow(const PF_EffectWorld& src, const SourceCoverage& coverage, AlphaMode alpha, double u0,
-                        double du, double v, A_long left, A_long first, A_long last, PremulPixel* sums) {
+template <AlphaMode kAlpha>
+void AccumulateLevelRow(const PF_EffectWorld& src, const SourceCoverage& coverage, double u0, double du, double v,
+                        A_long left, A_long first, A_long last, PremulPixel* sums) {
   const SourceRowPair pair = SourceRowsAt(src, coverage, v);
   if (pair.covered_first >= pair.covered_last) return;
   NarrowColumns(u0, du, pair.covered_first - 0.5, pair.covered_last + 0.5, left, &first, &last);
+  const A_long width = src.width;
   for (A_long x = first; x < last; ++x) {
     const double fx = u0 + double(x - left) * du - 0.5;
     const double x0f = std::floor(fx);
-    if (!(x0f >= -1 && x0f < src.width)) continue;
+    if (!(x0f >= -1 && x0f < width)) continue;
     const A_long x0 = A_long(x0f);
     const float tx = float(fx - x0f);
     const float wx[2] = {1 - tx, tx};
@@ -117,13 +121,21 @@ void AccumulateLevelRow(const PF_EffectWorld& src, const SourceCoverage& coverag
     for (int j = 0; j < 2; ++j) {
       const PF_Pixel8* row = pair.rows[j];
       if (row == nullptr) continue;
-      for (int i = 0; i < 2; ++i) {
-        const A_long column = x0 + i;
-        if (column < 0 || column >= src.width || wx[i] == 0) continue;
-        AddWeighted(sum, row[column], wx[i] * pair.wy[j], alpha);
-      }
+      if (x0 >= 0 && wx[0] != 0) AddWeighted(sum, row[x0], wx[0] * pair.wy[j], kAlpha);
+      if (x0 + 1 < width && wx[1] != 0) AddWeighted(sum, row[x0 + 1], wx[1] * pair.wy[j], kAlpha);
     }
     Accumulate(sums[x - left], sum);
+  }
+}
+
+// Calls `f` with the alpha mode as a constant, so that the per-pixel code
+// is built once for each.
+template <typename F>
+void WithAlphaMode(AlphaMode alpha, F&& f) {
+  if (alpha == AlphaMode::kStraight) {
+    f(std::integral_constant<AlphaMode, AlphaMode::kStraight>{});
+  } else {
+    f(std::integral_constant<AlphaMode, AlphaMode::kPremultiplied>{});
   }
 }
 
@@ -154,12 +166,14 @@ void AccumulateAffineRow(const PF_EffectWorld& src, const SourceCoverage& covera
   const PF_Rect& covered = coverage.box;
   NarrowColumns(u0, m[0][0], covered.left - 0.5, covered.right + 0.5, left, &first, &last);
   NarrowColumns(v0, m[0][1], covered.top - 0.5, covered.bottom + 0.5, left, &first, &last);
-  if (m[0][0] == 1 && m[0][1] == 0) {
-    AccumulateShiftedRow(src, coverage, alpha, u0, v0, left, first, last, sums);
-    return;
-  }
   if (m[0][1] == 0) {
-    AccumulateLevelRow(src, coverage, alpha, u0, m[0][0], v0, left, first, last, sums);
+    WithAlphaMode(alpha, [&](auto mode) {
+      if (m[0][0] == 1) {
+        AccumulateShiftedRow<mode()>(src, coverage, u0, v0, left, first, last, sums);
+      } else {
+        AccumulateLevelRow<mode()>(src, coverage, u0, m[0][0], v0, left, first, last, sums);
+      }
+    });
     return;
   }
   for (A_long x = first; x < last; ++x) {
