@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "minihost/pixels/rects.h"
@@ -60,6 +63,56 @@ SourceRowPair SourceRowsAt(const PF_EffectWorld& src, const SourceCoverage& cove
   return pair;
 }
 
+// Four columns at once, for straight colour. There a pixel of zero alpha
+// adds exactly nothing (zero alpha times its weight, so zero colour), as
+// does a weight of zero, so no lane needs to pass a pixel over: each lane
+// adds the same products, in the same order, as its column alone.
+using Float4 = float __attribute__((vector_size(16)));
+using UInt4 = std::uint32_t __attribute__((vector_size(16)));
+
+static_assert(sizeof(PF_Pixel8) == 4 && offsetof(PF_Pixel8, alpha) == 0 && offsetof(PF_Pixel8, red) == 1 &&
+                  offsetof(PF_Pixel8, green) == 2 && offsetof(PF_Pixel8, blue) == 3,
+              "a host pixel is alpha, red, green, blue bytes");
+
+struct Sums4 {
+  Float4 alpha{}, red{}, green{}, blue{};
+};
+
+std::uint32_t PixelBits(const PF_Pixel8* p) {
+  std::uint32_t bits;
+  std::memcpy(&bits, p, 4);
+  return bits;
+}
+
+// Adds four pixels (one a lane, as their bytes read little-endian) times
+// their weights, as AddWeighted adds one in straight colour.
+inline void AddWeighted4(Sums4& sum, UInt4 pixels, Float4 weight) {
+  const UInt4 byte = {255, 255, 255, 255};
+  const Float4 a = __builtin_convertvector(pixels & byte, Float4) * weight;
+  const Float4 k = a * (1.0f / 255.0f);
+  sum.alpha += a;
+  sum.red += __builtin_convertvector((pixels >> 8) & byte, Float4) * k;
+  sum.green += __builtin_convertvector((pixels >> 16) & byte, Float4) * k;
+  sum.blue += __builtin_convertvector(pixels >> 24, Float4) * k;
+}
+
+// Four consecutive pixels, one a lane.
+inline UInt4 Load4(const PF_Pixel8* p) {
+  UInt4 pixels;
+  std::memcpy(&pixels, p, sizeof pixels);
+  return pixels;
+}
+
+// Adds each lane's sum to its column's, as Accumulate does.
+inline void Accumulate4(PremulPixel* sums, const Sums4& sum) {
+  for (int lane = 0; lane < 4; ++lane) {
+    sums[lane].alpha += sum.alpha[lane];
+    sums[lane].red += sum.red[lane];
+    sums[lane].green += sum.green[lane];
+    sums[lane].blue += sum.blue[lane];
+  }
+}
+
 // SampleBilinear along a row that the matrix only shifts: source x steps by
 // exactly one pixel a column and source y stays, so the two source rows and
 // the four weights are the same for every column. Transparent source pixels
@@ -83,6 +136,23 @@ void AccumulateShiftedRow(const PF_EffectWorld& src, const SourceCoverage& cover
   const float w[2][2] = {{wx[0] * wy[0], wx[1] * wy[0]}, {wx[0] * wy[1], wx[1] * wy[1]}};
   const bool use_left = wx[0] != 0, use_right = wx[1] != 0;
   for (A_long x = first; x < last; ++x) {
+    if constexpr (kAlpha == AlphaMode::kStraight) {
+      // Four columns whose source pixels all lie inside the row.
+      const double x0d = x0f + double(x - left);
+      if (x + 4 <= last && x0d >= 0 && x0d + 4 < src.width) {
+        const A_long x0 = A_long(x0d);
+        Sums4 sum;
+        for (int j = 0; j < 2; ++j) {
+          const PF_Pixel8* row = pair.rows[j];
+          if (row == nullptr) continue;
+          if (use_left) AddWeighted4(sum, Load4(row + x0), Float4{} + w[j][0]);
+          if (use_right) AddWeighted4(sum, Load4(row + x0 + 1), Float4{} + w[j][1]);
+        }
+        Accumulate4(sums + (x - left), sum);
+        x += 3;
+        continue;
+      }
+    }
     const double x0d = x0f + double(x - left);
     if (!(x0d >= -1 && x0d < src.width)) continue;
     const A_long x0 = A_long(x0d); // from -1 to width - 1
@@ -95,6 +165,43 @@ void AccumulateShiftedRow(const PF_EffectWorld& src, const SourceCoverage& cover
     }
     Accumulate(sums[x - left], sum);
   }
+}
+
+// Columns `step` to `step + 3` of a level row (source x u0 + step * du) in
+// straight colour, when all their source pixels lie inside the row: adds
+// their samples to sums[0..3] and returns true; false, adding nothing, when
+// some lie outside.
+bool AddLevelColumns4(const SourceRowPair& pair, double u0, double du, A_long width, A_long step, PremulPixel* sums) {
+  std::uint32_t left_bits[2][4], right_bits[2][4];
+  Float4 wx0, wx1;
+  A_long x0[4];
+  for (int lane = 0; lane < 4; ++lane) {
+    const double fx = u0 + double(step + lane) * du - 0.5;
+    const double x0f = std::floor(fx);
+    if (!(x0f >= 0 && x0f + 1 < width)) return false;
+    x0[lane] = A_long(x0f);
+    const float tx = float(fx - x0f);
+    wx0[lane] = 1 - tx;
+    wx1[lane] = tx;
+  }
+  for (int j = 0; j < 2; ++j) {
+    if (pair.rows[j] == nullptr) continue;
+    for (int lane = 0; lane < 4; ++lane) {
+      left_bits[j][lane] = PixelBits(pair.rows[j] + x0[lane]);
+      right_bits[j][lane] = PixelBits(pair.rows[j] + x0[lane] + 1);
+    }
+  }
+  Sums4 sum;
+  for (int j = 0; j < 2; ++j) {
+    if (pair.rows[j] == nullptr) continue;
+    UInt4 left, right;
+    std::memcpy(&left, left_bits[j], sizeof left);
+    std::memcpy(&right, right_bits[j], sizeof right);
+    AddWeighted4(sum, left, wx0 * pair.wy[j]);
+    AddWeighted4(sum, right, wx1 * pair.wy[j]);
+  }
+  Accumulate4(sums, sum);
+  return true;
 }
 
 // SampleBilinear along a row that the matrix keeps level in the source
@@ -111,6 +218,12 @@ void AccumulateLevelRow(const PF_EffectWorld& src, const SourceCoverage& coverag
   NarrowColumns(u0, du, pair.covered_first - 0.5, pair.covered_last + 0.5, left, &first, &last);
   const A_long width = src.width;
   for (A_long x = first; x < last; ++x) {
+    if constexpr (kAlpha == AlphaMode::kStraight) {
+      if (x + 4 <= last && AddLevelColumns4(pair, u0, du, width, x - left, sums + (x - left))) {
+        x += 3;
+        continue;
+      }
+    }
     const double fx = u0 + double(x - left) * du - 0.5;
     const double x0f = std::floor(fx);
     if (!(x0f >= -1 && x0f < width)) continue;
