@@ -118,10 +118,10 @@ inline void Accumulate4(PremulPixel* sums, const Sums4& sum) {
 // the four weights are the same for every column. Transparent source pixels
 // add nothing and are passed over. Sums are those SampleBilinear gives.
 template <AlphaMode kAlpha>
-void AccumulateShiftedRow(const PF_EffectWorld& src, const SourceCoverage& coverage, double u0, double v, A_long left,
-                          A_long first, A_long last, PremulPixel* sums) {
+ColumnSpan AccumulateShiftedRow(const PF_EffectWorld& src, const SourceCoverage& coverage, double u0, double v,
+                                A_long left, A_long first, A_long last, PremulPixel* sums) {
   const SourceRowPair pair = SourceRowsAt(src, coverage, v);
-  if (pair.covered_first >= pair.covered_last) return;
+  if (pair.covered_first >= pair.covered_last) return ColumnSpan{};
   const double fx0 = u0 - 0.5;
   const double x0f = std::floor(fx0);
   const float tx = float(fx0 - x0f);
@@ -165,6 +165,7 @@ void AccumulateShiftedRow(const PF_EffectWorld& src, const SourceCoverage& cover
     }
     Accumulate(sums[x - left], sum);
   }
+  return ColumnSpan{first, std::max(first, last)};
 }
 
 // Columns `step` to `step + 3` of a level row (source x u0 + step * du) in
@@ -211,10 +212,10 @@ bool AddLevelColumns4(const SourceRowPair& pair, double u0, double du, A_long wi
 // u0 + (x - left) * du, as the general row computes it; the sums are those
 // SampleBilinear gives.
 template <AlphaMode kAlpha>
-void AccumulateLevelRow(const PF_EffectWorld& src, const SourceCoverage& coverage, double u0, double du, double v,
-                        A_long left, A_long first, A_long last, PremulPixel* sums) {
+ColumnSpan AccumulateLevelRow(const PF_EffectWorld& src, const SourceCoverage& coverage, double u0, double du, double v,
+                              A_long left, A_long first, A_long last, PremulPixel* sums) {
   const SourceRowPair pair = SourceRowsAt(src, coverage, v);
-  if (pair.covered_first >= pair.covered_last) return;
+  if (pair.covered_first >= pair.covered_last) return ColumnSpan{};
   NarrowColumns(u0, du, pair.covered_first - 0.5, pair.covered_last + 0.5, left, &first, &last);
   const A_long width = src.width;
   for (A_long x = first; x < last; ++x) {
@@ -239,6 +240,7 @@ void AccumulateLevelRow(const PF_EffectWorld& src, const SourceCoverage& coverag
     }
     Accumulate(sums[x - left], sum);
   }
+  return ColumnSpan{first, std::max(first, last)};
 }
 
 // Calls `f` with the alpha mode as a constant, so that the per-pixel code
@@ -268,8 +270,9 @@ SourceCoverage CoverageOf(const PF_EffectWorld& src) {
   return coverage;
 }
 
-void AccumulateAffineRow(const PF_EffectWorld& src, const SourceCoverage& coverage, AlphaMode alpha,
-                         const PF_FloatMatrix& dst_to_src, A_long y, A_long left, A_long right, PremulPixel* sums) {
+ColumnSpan AccumulateAffineRow(const PF_EffectWorld& src, const SourceCoverage& coverage, AlphaMode alpha,
+                               const PF_FloatMatrix& dst_to_src, A_long y, A_long left, A_long right,
+                               PremulPixel* sums) {
   const auto& m = dst_to_src.mat;
   const double cy = y + 0.5;
   // Source coordinates at the centre of column `left`, and their step per column.
@@ -280,19 +283,18 @@ void AccumulateAffineRow(const PF_EffectWorld& src, const SourceCoverage& covera
   NarrowColumns(u0, m[0][0], covered.left - 0.5, covered.right + 0.5, left, &first, &last);
   NarrowColumns(v0, m[0][1], covered.top - 0.5, covered.bottom + 0.5, left, &first, &last);
   if (m[0][1] == 0) {
+    ColumnSpan walked;
     WithAlphaMode(alpha, [&](auto mode) {
-      if (m[0][0] == 1) {
-        AccumulateShiftedRow<mode()>(src, coverage, u0, v0, left, first, last, sums);
-      } else {
-        AccumulateLevelRow<mode()>(src, coverage, u0, m[0][0], v0, left, first, last, sums);
-      }
+      walked = m[0][0] == 1 ? AccumulateShiftedRow<mode()>(src, coverage, u0, v0, left, first, last, sums)
+                            : AccumulateLevelRow<mode()>(src, coverage, u0, m[0][0], v0, left, first, last, sums);
     });
-    return;
+    return walked;
   }
   for (A_long x = first; x < last; ++x) {
     const double steps = x - left;
     Accumulate(sums[x - left], SampleBilinear(src, u0 + steps * m[0][0], v0 + steps * m[0][1], alpha));
   }
+  return ColumnSpan{first, std::max(first, last)};
 }
 
 } // namespace minihost

@@ -27,8 +27,10 @@ SourceCoverage CoverageOf(const PF_EffectWorld& src);
 
 // Adds, for each column x of [left, right) of row y, SampleBilinear of `src`
 // at the centre (x + 0.5, y + 0.5) mapped by the affine `dst_to_src` (no
-// perspective) into sums[x - left]. `coverage` is CoverageOf(src).
-void AccumulateAffineRow(const PF_EffectWorld& src, const SourceCoverage& coverage, AlphaMode alpha,
-                         const PF_FloatMatrix& dst_to_src, A_long y, A_long left, A_long right, PremulPixel* sums);
+// perspective) into sums[x - left]. `coverage` is CoverageOf(src). Returns
+// the columns it walked: the sums of all others are left as they were.
+ColumnSpan AccumulateAffineRow(const PF_EffectWorld& src, const SourceCoverage& coverage, AlphaMode alpha,
+                               const PF_FloatMatrix& dst_to_src, A_long y, A_long left, A_long right,
+                               PremulPixel* sums);
 
 } // namespace minihost

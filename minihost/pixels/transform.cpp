@@ -26,18 +26,16 @@ struct SubSample {
 bool IsAffine(const PF_FloatMatrix& m) { return m.mat[0][2] == 0 && m.mat[1][2] == 0 && m.mat[2][2] == 1; }
 
 // Adds sample `s` along row y over the columns it can reach, into `sums`
-// (one per column of [left, right)).
-void AccumulateRow(const PF_EffectWorld& src, const SourceCoverage& coverage, AlphaMode alpha, const SubSample& s,
-                   A_long y, A_long left, A_long right, PremulPixel* sums) {
-  if (s.affine) {
-    AccumulateAffineRow(src, coverage, alpha, s.dst_to_src, y, left, right, sums);
-    return;
-  }
+// (one per column of [left, right)); returns the columns it walked.
+ColumnSpan AccumulateRow(const PF_EffectWorld& src, const SourceCoverage& coverage, AlphaMode alpha, const SubSample& s,
+                         A_long y, A_long left, A_long right, PremulPixel* sums) {
+  if (s.affine) return AccumulateAffineRow(src, coverage, alpha, s.dst_to_src, y, left, right, sums);
   for (A_long x = left; x < right; ++x) {
     Point2 at;
     if (MapPoint(s.dst_to_src, x + 0.5, y + 0.5, &at))
       Accumulate(sums[x - left], SampleBilinear(src, at.x, at.y, alpha));
   }
+  return ColumnSpan{left, right};
 }
 
 PF_Rect UnionRects(const PF_Rect& a, const PF_Rect& b) {
@@ -138,14 +136,16 @@ bool IsWholePixelShift(const std::vector<SubSample>& samples, A_long* dx, A_long
 // The destination pixels that the source, placed along the path of `forward`
 // (source to destination) matrices, can reach inside `dest_rect`: each is
 // handed with the source averaged over the sub-samples, premultiplied, to
-// write(average, pixel), a pixel without any source with a zero average.
+// write(average, pixel), a pixel without any source with a zero average;
+// unless `writes_without_source`, a zero average must leave the pixel as it
+// is, and a row's columns that no sub-sample walked are not handed at all.
 // Rows run on the pool, each thread summing a row in its own slice of sums.
 // A source moved by whole pixels is read pixel for pixel: the average is
 // the source pixel itself, as the sums would give it.
 template <typename Write>
 PF_Err PlaceAveraged(ThreadPool& pool, const PF_EffectWorld& src, AlphaMode alpha,
                      std::span<const PF_FloatMatrix> forward, const PF_Rect* dest_rect, const PF_EffectWorld& dst,
-                     long long* pixels_visited, const Write& write) {
+                     long long* pixels_visited, bool writes_without_source, const Write& write) {
   PF_Rect box{};
   const std::vector<SubSample> samples = PlanSubSamples(forward, src.width, src.height, &box);
   const int count = int(samples.size());
@@ -184,14 +184,23 @@ PF_Err PlaceAveraged(ThreadPool& pool, const PF_EffectWorld& src, AlphaMode alph
   const PF_Err err =
       pool.ParallelForPixels(box.bottom - box.top, RectArea(box) * count, [&](int thread, long row) -> PF_Err {
         const A_long y = box.top + A_long(row);
+        // A thread's sums are zero between rows; a row changes only the columns it walks.
         PremulPixel* row_sums = sums.data() + std::size_t(width) * std::size_t(thread);
-        std::fill(row_sums, row_sums + width, PremulPixel{});
+        A_long first = box.right, last = box.left;
         for (const SubSample& sample : samples) {
-          if (sample.valid && any_coverage)
-            AccumulateRow(src, coverage, alpha, sample, y, box.left, box.right, row_sums);
+          if (!sample.valid || !any_coverage) continue;
+          const ColumnSpan walked = AccumulateRow(src, coverage, alpha, sample, y, box.left, box.right, row_sums);
+          if (walked.first == walked.last) continue;
+          first = std::min(first, walked.first);
+          last = std::max(last, walked.last);
+        }
+        if (writes_without_source) {
+          first = box.left;
+          last = box.right;
         }
         PF_Pixel8* out = PixelRow8(dst, y);
-        for (A_long x = box.left; x < box.right; ++x) write(Scale(row_sums[x - box.left], weight), out[x]);
+        for (A_long x = first; x < last; ++x) write(Scale(row_sums[x - box.left], weight), out[x]);
+        if (first < last) std::fill(row_sums + (first - box.left), row_sums + (last - box.left), PremulPixel{});
         return PF_Err_NONE;
       });
   if (pixels_visited != nullptr) *pixels_visited = RectArea(box); // every row of the box is walked
@@ -215,7 +224,7 @@ PF_Err TransformWorld(ThreadPool& pool, const PF_EffectWorld& src, AlphaMode alp
   const float opacity = OpacityOf(mode);
   // In front and behind, a pixel without any source leaves the destination as it is.
   const bool keeps_destination_without_source = mode.xfer != PF_Xfer_COPY;
-  return PlaceAveraged(pool, src, alpha, forward, dest_rect, dst, pixels_visited,
+  return PlaceAveraged(pool, src, alpha, forward, dest_rect, dst, pixels_visited, !keeps_destination_without_source,
                        [&](const PremulPixel& average, PF_Pixel8& out) {
                          if (average.alpha == 0 && keeps_destination_without_source) return;
                          out = Composite(mode.xfer, average, opacity, out);
@@ -227,7 +236,7 @@ PF_Err CompositeLayer(Host& host, const PF_EffectWorld& src, std::span<const PF_
   if (src_to_dst.empty() || std::isnan(opacity) || BlendModeName(mode).empty()) return PF_Err_BAD_CALLBACK_PARAM;
   opacity = std::clamp(opacity, 0.0f, 1.0f);
   if (opacity == 0.0f) return PF_Err_NONE; // the layer adds nothing
-  return PlaceAveraged(HostThreadPool(host), src, AlphaMode::kStraight, src_to_dst, nullptr, dst, nullptr,
+  return PlaceAveraged(HostThreadPool(host), src, AlphaMode::kStraight, src_to_dst, nullptr, dst, nullptr, false,
                        [&](const PremulPixel& average, PF_Pixel8& out) {
                          if (average.alpha != 0) out = CompositeBlended(mode, average, opacity, out);
                        });

@@ -1,7 +1,8 @@
 // Sums of bilinear samples along a row: whichever way a row is walked (a
 // shift, a level row, a turned one), every column must add exactly what
 // SampleBilinear gives at its source point, bit for bit, and the columns and
-// rows passed over for want of coverage must be those that add nothing.
+// rows passed over for want of coverage must be those that add nothing; the
+// columns a row reports as walked must hold every one that adds something.
 #include <cmath>
 #include <random>
 #include <vector>
@@ -55,12 +56,13 @@ TEST_F(PixelHostTest, EveryRowWalkAddsWhatSampleBilinearGivesBitForBit) {
   for (const AlphaMode alpha : {AlphaMode::kStraight, AlphaMode::kPremultiplied}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
-      int sampled = 0, differing = 0;
+      int sampled = 0, differing = 0, unwalked_adding = 0;
       for (A_long y = -6; y < 30; ++y) {
         // Sums already hold something: a row adds to them.
         std::vector<PremulPixel> sums(kRight - kLeft), expected(kRight - kLeft);
         for (std::size_t i = 0; i < sums.size(); ++i) sums[i] = expected[i] = PremulPixel{float(i), 0.5f, 0, 2};
-        minihost::AccumulateAffineRow(src.world(), coverage, alpha, c.dst_to_src, y, kLeft, kRight, sums.data());
+        const minihost::ColumnSpan walked =
+            minihost::AccumulateAffineRow(src.world(), coverage, alpha, c.dst_to_src, y, kLeft, kRight, sums.data());
         const auto& m = c.dst_to_src.mat;
         const double u0 = (kLeft + 0.5) * m[0][0] + (y + 0.5) * m[1][0] + m[2][0];
         const double v0 = (kLeft + 0.5) * m[0][1] + (y + 0.5) * m[1][1] + m[2][1];
@@ -69,6 +71,8 @@ TEST_F(PixelHostTest, EveryRowWalkAddsWhatSampleBilinearGivesBitForBit) {
           const PremulPixel p =
               minihost::SampleBilinear(src.world(), u0 + steps * m[0][0], v0 + steps * m[0][1], alpha);
           sampled += p.alpha > 0;
+          const bool adds = p.alpha != 0 || p.red != 0 || p.green != 0 || p.blue != 0;
+          unwalked_adding += adds && (x < walked.first || x >= walked.last);
           minihost::Accumulate(expected[std::size_t(x - kLeft)], p);
         }
         for (std::size_t i = 0; i < sums.size(); ++i) {
@@ -78,6 +82,7 @@ TEST_F(PixelHostTest, EveryRowWalkAddsWhatSampleBilinearGivesBitForBit) {
       }
       EXPECT_GT(sampled, 40) << "the rows cross the source";
       EXPECT_EQ(differing, 0);
+      EXPECT_EQ(unwalked_adding, 0) << "a column that adds something lies outside the columns walked";
     }
   }
 }

@@ -257,6 +257,50 @@ TEST_F(TransformWorldTest, VisitsOnlyTheTouchedBoxInsideTheDestinationRectangle)
   }
 }
 
+// Where no sub-sample brings any source, a copy leaves a transparent pixel
+// and a pixel in front or behind leaves the destination as it was: a streak
+// of one source pixel on a grey destination, the copy clearing the whole
+// box the source's placements touch.
+TEST_F(TransformWorldTest, ACopyClearsTheTouchedBoxWhereOtherModesKeepTheDestination) {
+  TestWorld src(Worlds(), 8, 6);
+  src.at(2, 3) = Argb(255, 200, 40, 10);
+  const PF_Pixel8 grey = Argb(128, 90, 90, 90); // half covered, so behind shows too
+  struct Case {
+    PF_TransferMode mode;
+    bool clears;
+  };
+  for (const Case& c : {Case{PF_Xfer_COPY, true}, Case{PF_Xfer_IN_FRONT, false}, Case{PF_Xfer_BEHIND, false}}) {
+    SCOPED_TRACE(c.mode);
+    TestWorld dst(Worlds(), 60, 30);
+    dst.FillWith(grey);
+    const PF_CompositeMode mode{c.mode, 0, 255, false, 0};
+    ASSERT_EQ(
+        Transform(src.world(), {Translation(10.5, 5.25), Translation(30.5, 5.25)}, true, dst.world(), nullptr, mode),
+        PF_Err_NONE);
+    // The box the two placements of the 8 x 6 source touch, and the streak.
+    int cleared = 0, kept = 0, streak = 0;
+    for (A_long y = 0; y < 30; ++y) {
+      for (A_long x = 0; x < 60; ++x) {
+        const PF_Pixel8 p = dst.at(x, y);
+        const bool in_box = x >= 10 && x < 39 && y >= 5 && y < 12;
+        const bool in_streak = y >= 8 && y <= 9 && x >= 12 && x <= 33;
+        if (in_streak) {
+          streak += !Same(p, grey) && p.alpha != 0;
+        } else if (in_box && c.clears) {
+          cleared += p.alpha == 0;
+        } else {
+          kept += Same(p, grey);
+        }
+      }
+    }
+    EXPECT_GT(streak, 30) << "the pixel leaves a streak";
+    if (c.clears) {
+      EXPECT_EQ(cleared, 29 * 7 - 2 * 22) << "every pixel of the box without source is cleared";
+    }
+    EXPECT_EQ(kept, 60 * 30 - (c.clears ? 29 * 7 : 2 * 22)) << "every other pixel keeps the destination";
+  }
+}
+
 TEST_F(TransformWorldTest, TwoMatricesLeaveAStreakThatKeepsTheCoverage) {
   TestWorld src(Worlds(), 4, 4);
   TestWorld dst(Worlds(), 120, 40);
