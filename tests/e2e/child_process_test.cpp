@@ -3,10 +3,13 @@
 // reaches the tool alone; the children it streams through stay in its group.
 #include "tools/ravelline_render/base/child_process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "tools/ravelline_render/base/unique_fd.h"
@@ -43,6 +46,33 @@ TEST(ChildProcessTest, AStreamedProgramStaysInTheToolsGroup) {
   output.status = child.Wait();
   ASSERT_TRUE(ExitedWithZero(output.status));
   EXPECT_EQ(GroupOfShell(output), getpgrp());
+}
+
+// The "THP_enabled" line of a status file: 1, 0, or -1 when it has none.
+int HugePagesLine(const std::string& status) {
+  const size_t at = status.find("THP_enabled:");
+  if (at == std::string::npos) return -1;
+  return std::atoi(status.c_str() + at + 12);
+}
+
+// Huge pages are turned off for a program started without them, and for
+// nothing else: the tool keeps its own setting, and the next program the
+// one the tool has.
+TEST(ChildProcessTest, AProgramStartedWithoutHugePagesHasThemOffAndTheToolKeepsItsOwn) {
+  const int own = HugePagesLine(ReadToEnd(UniqueFd(open("/proc/self/status", O_RDONLY | O_CLOEXEC)).get()));
+  if (own < 0) GTEST_SKIP() << "this system's /proc says nothing of huge pages";
+  const int setting = prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0);
+  for (const bool without : {true, false}) {
+    Pipe out = MakePipe();
+    ChildStreams streams{-1, out.write.get(), -1};
+    streams.without_huge_pages = without;
+    ChildProcess child = SpawnProgram({"/bin/cat", "/proc/self/status"}, streams);
+    out.write.Reset();
+    const std::string status = ReadToEnd(out.read.get());
+    ASSERT_TRUE(ExitedWithZero(child.Wait()));
+    EXPECT_EQ(HugePagesLine(status), without ? 0 : own) << (without ? "without" : "with");
+  }
+  EXPECT_EQ(prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0), setting) << "the tool's own setting is as it was";
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <mutex>
 #include <utility>
 
 #include "minihost/shown_text.h"
@@ -109,7 +110,19 @@ ChildProcess SpawnProgram(const std::vector<std::string>& argv, const ChildStrea
   }
   posix_spawnattr_setflags(&attributes.attributes, flags);
   pid_t pid = -1;
-  const int error = posix_spawn(&pid, pointers[0], &actions.actions, &attributes.attributes, pointers.data(), environ);
+  int error = 0;
+  if (streams.without_huge_pages) {
+    // The setting belongs to the process and a started program inherits it,
+    // so it is set for the start alone; starts that change it take turns.
+    static std::mutex changing;
+    const std::lock_guard<std::mutex> lock(changing);
+    const int before = prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0);
+    prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
+    error = posix_spawn(&pid, pointers[0], &actions.actions, &attributes.attributes, pointers.data(), environ);
+    if (before >= 0) prctl(PR_SET_THP_DISABLE, before, 0, 0, 0);
+  } else {
+    error = posix_spawn(&pid, pointers[0], &actions.actions, &attributes.attributes, pointers.data(), environ);
+  }
   if (error != 0) throw RenderError("cannot start " + minihost::ShownName(argv.front()) + ": " + std::strerror(error));
   return ChildProcess(pid);
 }

@@ -52,6 +52,10 @@ struct ChildStreams {
   // Started in a process group of its own: a terminal's Ctrl-C, or its
   // hang-up, reaches the tool alone, which decides what becomes of the child.
   bool own_process_group = false;
+  // Started with transparent huge pages turned off for it (and what it
+  // starts): an encoder that asks for them has the system clear 2 MiB
+  // pages as it touches fresh memory, which cost more than they gave.
+  bool without_huge_pages = false;
 };
 
 // Starts the program at path argv[0] with `argv`. Throws RenderError when it

@@ -156,7 +156,9 @@ VideoWriter::VideoWriter(const std::string& ffmpeg, VideoFormat format, bool fra
   fcntl(pipe.write.get(), F_SETPIPE_SZ, 1 << 20);
   std::vector<std::string> args = FfmpegArguments(format, pixels_, unfinished_, size_, frame_rate, x264_preset);
   args.insert(args.begin(), ffmpeg);
-  ffmpeg_ = SpawnProgram(args, ChildStreams{pipe.read.get(), -1, messages_.get()});
+  ChildStreams streams{pipe.read.get(), -1, messages_.get()};
+  streams.without_huge_pages = true;
+  ffmpeg_ = SpawnProgram(args, streams);
   pipe_ = std::move(pipe.write);
 }
 
