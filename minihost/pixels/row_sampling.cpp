@@ -1,6 +1,7 @@
 #include "minihost/pixels/row_sampling.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -73,6 +74,7 @@ using UInt4 = std::uint32_t __attribute__((vector_size(16)));
 static_assert(sizeof(PF_Pixel8) == 4 && offsetof(PF_Pixel8, alpha) == 0 && offsetof(PF_Pixel8, red) == 1 &&
                   offsetof(PF_Pixel8, green) == 2 && offsetof(PF_Pixel8, blue) == 3,
               "a host pixel is alpha, red, green, blue bytes");
+static_assert(std::endian::native == std::endian::little, "a pixel's bytes are read as a little-endian word");
 
 struct Sums4 {
   Float4 alpha{}, red{}, green{}, blue{};
