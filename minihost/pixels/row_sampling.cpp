@@ -115,10 +115,32 @@ inline void Accumulate4(PremulPixel* sums, const Sums4& sum) {
   }
 }
 
+// Whether a + b is exactly the sum, with no bit rounded away (the error term
+// of the two-sum, which round-to-nearest gives exactly, is zero).
+bool SumIsExact(double a, double b) {
+  const double sum = a + b;
+  const double b_part = sum - a;
+  return (a - (sum - b_part)) + (b - b_part) == 0;
+}
+
+// Whether every column from step 0 (the row's left, whose weights the
+// shifted row takes for all) to `last_step` has its source x, u0 + step, and
+// that less half a pixel, without rounding: then each column's bilinear
+// weights are those of step 0. The sums are largest at the ends, and
+// rounding grows with size, so the ends decide. (A translation of fine
+// fractions can round, and is walked as a level row, column by column.)
+bool ShiftIsExact(double u0, A_long last_step) {
+  for (const double step : {0.0, double(last_step)}) {
+    if (!SumIsExact(u0, step) || !SumIsExact(u0 + step, -0.5)) return false;
+  }
+  return true;
+}
+
 // SampleBilinear along a row that the matrix only shifts: source x steps by
 // exactly one pixel a column and source y stays, so the two source rows and
 // the four weights are the same for every column. Transparent source pixels
-// add nothing and are passed over. Sums are those SampleBilinear gives.
+// add nothing and are passed over. Sums are those SampleBilinear gives, as
+// long as ShiftIsExact says so.
 template <AlphaMode kAlpha>
 ColumnSpan AccumulateShiftedRow(const PF_EffectWorld& src, const SourceCoverage& coverage, double u0, double v,
                                 A_long left, A_long first, A_long last, PremulPixel* sums) {
@@ -284,11 +306,13 @@ ColumnSpan AccumulateAffineRow(const PF_EffectWorld& src, const SourceCoverage& 
   const PF_Rect& covered = coverage.box;
   NarrowColumns(u0, m[0][0], covered.left - 0.5, covered.right + 0.5, left, &first, &last);
   NarrowColumns(v0, m[0][1], covered.top - 0.5, covered.bottom + 0.5, left, &first, &last);
+  if (first >= last) return ColumnSpan{}; // also where the coordinates are not numbers
   if (m[0][1] == 0) {
+    const bool shifted = m[0][0] == 1 && ShiftIsExact(u0, last - 1 - left);
     ColumnSpan walked;
     WithAlphaMode(alpha, [&](auto mode) {
-      walked = m[0][0] == 1 ? AccumulateShiftedRow<mode()>(src, coverage, u0, v0, left, first, last, sums)
-                            : AccumulateLevelRow<mode()>(src, coverage, u0, m[0][0], v0, left, first, last, sums);
+      walked = shifted ? AccumulateShiftedRow<mode()>(src, coverage, u0, v0, left, first, last, sums)
+                       : AccumulateLevelRow<mode()>(src, coverage, u0, m[0][0], v0, left, first, last, sums);
     });
     return walked;
   }

@@ -60,8 +60,9 @@ int HugePagesLine(const std::string& status) {
 // one the tool has.
 TEST(ChildProcessTest, AProgramStartedWithoutHugePagesHasThemOffAndTheToolKeepsItsOwn) {
   const int own = HugePagesLine(ReadToEnd(UniqueFd(open("/proc/self/status", O_RDONLY | O_CLOEXEC)).get()));
-  if (own < 0) GTEST_SKIP() << "this system's /proc says nothing of huge pages";
   const int setting = prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0);
+  if (own != 1 || setting != 0)
+    GTEST_SKIP() << "huge pages are off for this test already, or /proc says nothing of them";
   for (const bool without : {true, false}) {
     Pipe out = MakePipe();
     ChildStreams streams{-1, out.write.get(), -1};
@@ -70,9 +71,9 @@ TEST(ChildProcessTest, AProgramStartedWithoutHugePagesHasThemOffAndTheToolKeepsI
     out.write.Reset();
     const std::string status = ReadToEnd(out.read.get());
     ASSERT_TRUE(ExitedWithZero(child.Wait()));
-    EXPECT_EQ(HugePagesLine(status), without ? 0 : own) << (without ? "without" : "with");
+    EXPECT_EQ(HugePagesLine(status), without ? 0 : 1) << (without ? "without" : "with");
   }
-  EXPECT_EQ(prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0), setting) << "the tool's own setting is as it was";
+  EXPECT_EQ(prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0), 0) << "the tool's own setting is as it was";
 }
 
 } // namespace

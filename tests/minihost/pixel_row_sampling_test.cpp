@@ -27,17 +27,23 @@ TEST_F(PixelHostTest, EveryRowWalkAddsWhatSampleBilinearGivesBitForBit) {
   struct Case {
     const char* name;
     PF_FloatMatrix dst_to_src;
+    bool crosses = true; // the rows cross the source
   };
   const double turn = 0.3;
   const Case cases[] = {
       {"shifted by whole pixels", Affine(1, 0, 0, 1, -4, 3)},
       {"shifted by fractions", Affine(1, 0, 0, 1, -3.25, 2.6)},
       {"shifted across the left edge", Affine(1, 0, 0, 1, 9.5, -0.75)},
+      // Column 15's source x, 16.5 + 2^-49, rounds to 16.5: its weights are
+      // not those of the row's left, so it is not taken as a shift.
+      {"shifted by a fraction that rounds away", Affine(1, 0, 0, 1, 10 + 0x1p-49, 0.5)},
       {"enlarged", Affine(0.45, 0, 0, 0.6, -1.3, 0.2)},
       {"shrunk", Affine(2.7, 0, 0, 1.9, -7.1, -3.3)},
       {"mirrored", Affine(-1.3, 0, 0, 1, 30.2, 0.5)},
       {"sheared along x", Affine(0.8, 0, 0.35, 1.1, -2.5, 0.25)},
       {"turned", Affine(std::cos(turn), std::sin(turn), -std::sin(turn), std::cos(turn), 2.5, -4.75)},
+      {"not a number", Affine(1, 0, 0, 1, std::nan(""), 0.5), false},
+      {"past any double", Affine(1, 0, INFINITY, 1, -INFINITY, 0.5), false},
   };
   // A sparse source: empty rows, rows covered in part, a transparent gap.
   constexpr A_long kWidth = 23, kHeight = 17;
@@ -56,16 +62,21 @@ TEST_F(PixelHostTest, EveryRowWalkAddsWhatSampleBilinearGivesBitForBit) {
   for (const AlphaMode alpha : {AlphaMode::kStraight, AlphaMode::kPremultiplied}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
-      int sampled = 0, differing = 0, unwalked_adding = 0;
-      for (A_long y = -6; y < 30; ++y) {
-        // Sums already hold something: a row adds to them.
+      int sampled = 0, differing = 0, unwalked_adding = 0, walked_outside = 0;
+      for (A_long y = -6; y < 60; ++y) {
+        // Sums from zero, and sums that already hold something (a row adds
+        // to them; a difference in the last bits may hide in them).
+        const bool seeded = y >= 27;
+        const A_long row = seeded ? y - 33 : y;
         std::vector<PremulPixel> sums(kRight - kLeft), expected(kRight - kLeft);
-        for (std::size_t i = 0; i < sums.size(); ++i) sums[i] = expected[i] = PremulPixel{float(i), 0.5f, 0, 2};
+        for (std::size_t i = 0; seeded && i < sums.size(); ++i)
+          sums[i] = expected[i] = PremulPixel{float(i), 0.5f, 0, 2};
         const minihost::ColumnSpan walked =
-            minihost::AccumulateAffineRow(src.world(), coverage, alpha, c.dst_to_src, y, kLeft, kRight, sums.data());
+            minihost::AccumulateAffineRow(src.world(), coverage, alpha, c.dst_to_src, row, kLeft, kRight, sums.data());
+        walked_outside += walked.first < walked.last && (walked.first < kLeft || walked.last > kRight);
         const auto& m = c.dst_to_src.mat;
-        const double u0 = (kLeft + 0.5) * m[0][0] + (y + 0.5) * m[1][0] + m[2][0];
-        const double v0 = (kLeft + 0.5) * m[0][1] + (y + 0.5) * m[1][1] + m[2][1];
+        const double u0 = (kLeft + 0.5) * m[0][0] + (row + 0.5) * m[1][0] + m[2][0];
+        const double v0 = (kLeft + 0.5) * m[0][1] + (row + 0.5) * m[1][1] + m[2][1];
         for (A_long x = kLeft; x < kRight; ++x) {
           const double steps = x - kLeft;
           const PremulPixel p =
@@ -80,8 +91,13 @@ TEST_F(PixelHostTest, EveryRowWalkAddsWhatSampleBilinearGivesBitForBit) {
           differing += a.alpha != b.alpha || a.red != b.red || a.green != b.green || a.blue != b.blue;
         }
       }
-      EXPECT_GT(sampled, 40) << "the rows cross the source";
+      if (c.crosses) {
+        EXPECT_GT(sampled, 80) << "the rows cross the source";
+      } else {
+        EXPECT_EQ(sampled, 0);
+      }
       EXPECT_EQ(differing, 0);
+      EXPECT_EQ(walked_outside, 0) << "the columns walked lie inside the row";
       EXPECT_EQ(unwalked_adding, 0) << "a column that adds something lies outside the columns walked";
     }
   }

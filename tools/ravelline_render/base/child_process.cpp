@@ -111,17 +111,17 @@ ChildProcess SpawnProgram(const std::vector<std::string>& argv, const ChildStrea
   posix_spawnattr_setflags(&attributes.attributes, flags);
   pid_t pid = -1;
   int error = 0;
-  if (streams.without_huge_pages) {
-    // The setting belongs to the process and a started program inherits it,
-    // so it is set for the start alone; starts that change it take turns.
-    static std::mutex changing;
-    const std::lock_guard<std::mutex> lock(changing);
-    const int before = prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0);
-    prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
+  {
+    // Huge pages are a setting of the process that a started program
+    // inherits, so they are turned off for the one start alone, and starts
+    // take turns, so that no other inherits that. A tool that has them off
+    // already (in whatever way) hands that on as it is.
+    static std::mutex starting;
+    const std::lock_guard<std::mutex> lock(starting);
+    const bool turn_off = streams.without_huge_pages && prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0) == 0;
+    if (turn_off) prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
     error = posix_spawn(&pid, pointers[0], &actions.actions, &attributes.attributes, pointers.data(), environ);
-    if (before >= 0) prctl(PR_SET_THP_DISABLE, before, 0, 0, 0);
-  } else {
-    error = posix_spawn(&pid, pointers[0], &actions.actions, &attributes.attributes, pointers.data(), environ);
+    if (turn_off) prctl(PR_SET_THP_DISABLE, 0, 0, 0, 0);
   }
   if (error != 0) throw RenderError("cannot start " + minihost::ShownName(argv.front()) + ": " + std::strerror(error));
   return ChildProcess(pid);
