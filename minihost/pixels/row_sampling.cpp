@@ -160,9 +160,9 @@ ColumnSpan AccumulateShiftedRow(const PF_EffectWorld& src, const SourceCoverage&
   const float w[2][2] = {{wx[0] * wy[0], wx[1] * wy[0]}, {wx[0] * wy[1], wx[1] * wy[1]}};
   const bool use_left = wx[0] != 0, use_right = wx[1] != 0;
   for (A_long x = first; x < last; ++x) {
+    const double x0d = x0f + double(x - left);
     if constexpr (kAlpha == AlphaMode::kStraight) {
       // Four columns whose source pixels all lie inside the row.
-      const double x0d = x0f + double(x - left);
       if (x + 4 <= last && x0d >= 0 && x0d + 4 < src.width) {
         const A_long x0 = A_long(x0d);
         Sums4 sum;
@@ -177,7 +177,6 @@ ColumnSpan AccumulateShiftedRow(const PF_EffectWorld& src, const SourceCoverage&
         continue;
       }
     }
-    const double x0d = x0f + double(x - left);
     if (!(x0d >= -1 && x0d < src.width)) continue;
     const A_long x0 = A_long(x0d); // from -1 to width - 1
     PremulPixel sum;
@@ -197,7 +196,6 @@ ColumnSpan AccumulateShiftedRow(const PF_EffectWorld& src, const SourceCoverage&
 // their samples to sums[0..3] and returns true; false, adding nothing, when
 // some lie outside.
 bool AddLevelColumns4(const SourceRowPair& pair, double u0, double du, A_long width, A_long step, PremulPixel* sums) {
-  std::uint32_t left_bits[2][4], right_bits[2][4];
   Float4 wx0, wx1;
   A_long x0[4];
   for (int lane = 0; lane < 4; ++lane) {
@@ -209,19 +207,15 @@ bool AddLevelColumns4(const SourceRowPair& pair, double u0, double du, A_long wi
     wx0[lane] = 1 - tx;
     wx1[lane] = tx;
   }
-  for (int j = 0; j < 2; ++j) {
-    if (pair.rows[j] == nullptr) continue;
-    for (int lane = 0; lane < 4; ++lane) {
-      left_bits[j][lane] = PixelBits(pair.rows[j] + x0[lane]);
-      right_bits[j][lane] = PixelBits(pair.rows[j] + x0[lane] + 1);
-    }
-  }
   Sums4 sum;
   for (int j = 0; j < 2; ++j) {
-    if (pair.rows[j] == nullptr) continue;
+    const PF_Pixel8* row = pair.rows[j];
+    if (row == nullptr) continue;
     UInt4 left, right;
-    std::memcpy(&left, left_bits[j], sizeof left);
-    std::memcpy(&right, right_bits[j], sizeof right);
+    for (int lane = 0; lane < 4; ++lane) {
+      left[lane] = PixelBits(row + x0[lane]);
+      right[lane] = PixelBits(row + x0[lane] + 1);
+    }
     AddWeighted4(sum, left, wx0 * pair.wy[j]);
     AddWeighted4(sum, right, wx1 * pair.wy[j]);
   }
